@@ -1,0 +1,50 @@
+// Decimal number text: reading the input fields and writing the score.
+//
+// Both directions take the decimal separator as an argument; there are no thousands
+// separators and no other regional setting.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wilks {
+
+// Reads `text` as a number, correctly rounded to the nearest extended value (ties to
+// even) however many digits it has. The grammar: spaces, at most one sign, a mantissa of
+// digits with at most one separator (at least one of either: "." alone is zero), an
+// optional exponent "E"/"e" with at most one sign and 0 to 4999 in any number of digits
+// (an empty run is 0), spaces. Only the space character is blank.
+//
+// Returns false, leaving `value` alone, on a text outside the grammar, on a value that
+// rounds past the largest finite extended value, and when the mantissa's digits taken
+// as one whole number do so ("1." and 5000 zeros). Underflow gives subnormals or zero;
+// the sign is applied last ("-0" is negative zero). Runs with rounding to nearest, a
+// 64-bit significand and every exception masked, and returns with the caller's control
+// settings back and the exception flags cleared. No allocation below 200 characters.
+bool TryReadDecimal(std::string_view text, char separator, long double& value) noexcept;
+
+// The same, raising EConvertError "'<text>' is not a valid floating point value".
+long double ReadDecimal(std::string_view text, char separator);
+
+// |x| to 18 significant digits, to nearest with ties to even on the exact binary value:
+// |x| ~ 0.d1d2...dcount x 10^exponent, d1 and dcount not zero. Zero (either sign) and
+// subnormals give count 0 and exponent 0.
+struct RoundedDecimal {
+    bool negative = false;
+    int exponent = 0;
+    int count = 0;
+    char digits[18] = {};
+    std::string_view Digits() const { return {digits, static_cast<std::size_t>(count)}; }
+};
+RoundedDecimal RoundToSignificantDigits(long double x);
+
+// The score text: `digits` places after the separator or `significant` significant
+// digits, whichever is fewer, cut half up from the 18-digit rounding; the exponent form
+// when the integer part would need more than `significant` digits.
+//   FormatFixed(1234.56789, 4, 7, '.') -> "1234.5680"
+//   FormatFixed(0.125, 2, 5, '.')      -> "0.13"
+//   FormatFixed(999.99, 0, 3, '.')     -> "1E3"
+//   FormatFixed(-12345678, 4, 7, ',')  -> "-1,234568E7"
+std::string FormatFixed(long double value, int digits, int significant, char separator);
+
+} // namespace wilks

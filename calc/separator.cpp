@@ -1,0 +1,35 @@
+#include "separator.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace wilks {
+
+char DecimalSeparatorOfLocale(const char* localeName)
+{
+    if (localeName == nullptr || *localeName == '\0')
+        return '.';
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, nullptr);
+    if (locale == nullptr)
+        return '.';
+    const char* point = nl_langinfo_l(RADIXCHAR, locale);
+    // One byte only: a multi-byte point (U+066B in UTF-8, say) is longer than one character.
+    const char separator = point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
+    freelocale(locale);
+    return separator;
+}
+
+char DecimalSeparatorFromEnvironment()
+{
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return DecimalSeparatorOfLocale(value);
+    }
+    return '.';
+}
+
+} // namespace wilks
