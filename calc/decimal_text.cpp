@@ -121,25 +121,16 @@ private:
 constexpr std::int64_t kOverflowPower = 4933;
 constexpr std::int64_t kZeroPower = -4960;
 
-// Every midpoint between two neighbouring extended values has at most 11,516 significant
-// digits (an odd multiple of 2^-16446 is an integer times 5^16446 over a power of ten).
-// Past that many digits, the digits themselves cannot decide the rounding, only whether
-// any of them is non-zero: keep the first kKeptDigits and stand a single "1" for the rest.
-constexpr std::size_t kKeptDigits = 11600;
-
 // Rounds 0.<digits[first..last]> x 10^power to the nearest extended value, where digits
-// first and last are non-zero. False on overflow.
+// first and last are non-zero. False on overflow. There are at most 4933 digits (the
+// whole-number rule): glibc's strtold_l rounds that many correctly, all of them counted.
 bool RoundDigits(const MantissaDigits& digits, std::size_t first, std::size_t last, std::int64_t power,
                  long double& value)
 {
-    std::size_t count = last - first + 1;
-    const bool truncated = count > kKeptDigits;
-    if (truncated)
-        count = kKeptDigits;
-
+    const std::size_t count = last - first + 1;
     char small[200];
     std::string large;
-    const std::size_t length = 2 + count + (truncated ? 1 : 0) + 8;
+    const std::size_t length = 2 + count + 8; // "0." digits "e-NNNNN"
     char* text = small;
     if (length + 1 > sizeof small) {
         large.resize(length + 1);
@@ -149,20 +140,13 @@ bool RoundDigits(const MantissaDigits& digits, std::size_t first, std::size_t la
     *out++ = '0';
     *out++ = '.';
     // Copy straight from the two parts of the text; the split falls anywhere.
-    for (std::size_t i = first; i < first + count;) {
-        if (i < digits.whole.size()) {
-            const std::size_t run = std::min(digits.whole.size(), first + count) - i;
-            out = std::copy_n(digits.whole.data() + i, run, out);
-            i += run;
-        } else {
-            const std::size_t start = i - digits.whole.size();
-            const std::size_t run = first + count - i;
-            out = std::copy_n(digits.fraction.data() + start, run, out);
-            i += run;
-        }
+    const std::size_t end = last + 1;
+    if (first < digits.whole.size())
+        out = std::copy(digits.whole.data() + first, digits.whole.data() + std::min(end, digits.whole.size()), out);
+    if (end > digits.whole.size()) {
+        const std::size_t from = std::max(first, digits.whole.size()) - digits.whole.size();
+        out = std::copy(digits.fraction.data() + from, digits.fraction.data() + (end - digits.whole.size()), out);
     }
-    if (truncated)
-        *out++ = '1';
     *out++ = 'e';
     out = std::to_chars(out, text + length, power).ptr;
     *out = '\0';
