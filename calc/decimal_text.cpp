@@ -1,6 +1,7 @@
 #include "decimal_text.h"
 
 #include "errors.h"
+#include "extended.h"
 #include "fpu.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace wilks {
@@ -159,6 +162,41 @@ bool RoundDigits(const MantissaDigits& digits, std::size_t first, std::size_t la
     return true;
 }
 
+// Powers of ten up to 10^27 are exact extended values (5^27 < 2^64).
+constexpr long double kExactPowersOfTen[] = {
+    1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,  1E7L,  1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L,
+    1E14L, 1E15L, 1E16L, 1E17L, 1E18L, 1E19L, 1E20L, 1E21L, 1E22L, 1E23L, 1E24L, 1E25L, 1E26L, 1E27L};
+
+// The fast exact case: at most 19 significant digits make an integer below 2^64, exact as
+// an extended value, and a scale of at most 27 places is an exact power of ten, so one
+// multiplication or division, rounded once to nearest, is the correctly rounded value.
+bool TryRoundExactly(const MantissaDigits& digits, std::size_t first, std::size_t last, std::int64_t power,
+                     long double& value)
+{
+    const std::size_t count = last - first + 1;
+    const std::int64_t scale = power - static_cast<std::int64_t>(count); // value = M x 10^scale
+    if (count > 19 || scale < -27 || scale > 27)
+        return false;
+    std::uint64_t whole = 0;
+    for (std::size_t i = first; i <= last; ++i)
+        whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+
+    const std::uint16_t controlWord = fpu::ControlWord();
+    constexpr std::uint16_t relevant = fpu::kPrecisionMask | fpu::kRoundingMask | fpu::kExceptionMasks;
+    const bool load = (controlWord & relevant) != (fpu::kReaderControlWord & relevant);
+    if (load)
+        fpu::SetControlWord(fpu::kReaderControlWord);
+    long double result = static_cast<long double>(whole);
+    fpu::Materialise(result);
+    result = scale >= 0 ? result * kExactPowersOfTen[scale] : result / kExactPowersOfTen[-scale];
+    fpu::Materialise(result);
+    fpu::ClearStatusFlags();
+    if (load)
+        fpu::SetControlWord(controlWord);
+    value = result;
+    return true;
+}
+
 } // namespace
 
 bool TryReadDecimal(std::string_view text, char separator, long double& value) noexcept
@@ -193,7 +231,8 @@ bool TryReadDecimal(std::string_view text, char separator, long double& value) n
         return false;
     if (power < kZeroPower)
         magnitude = 0.0L;
-    else if (!RoundDigits(digits, first, last, power, magnitude))
+    else if (!TryRoundExactly(digits, first, last, power, magnitude) &&
+             !RoundDigits(digits, first, last, power, magnitude))
         return false;
     value = number.negative ? -magnitude : magnitude;
     return true;
@@ -207,23 +246,118 @@ long double ReadDecimal(std::string_view text, char separator)
     return value;
 }
 
+namespace {
+
+using Uint128 = unsigned __int128;
+
+constexpr std::uint64_t kTenTo17 = 100000000000000000ull;
+constexpr std::uint64_t kTenTo18 = 1000000000000000000ull;
+
+constexpr Uint128 PowerOfTen(int n)
+{
+    Uint128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+void WriteEighteenDigits(std::uint64_t n, RoundedDecimal& r)
+{
+    for (int i = 17; i >= 0; --i) {
+        r.digits[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    r.count = 18;
+}
+
+// The exact 18-digit rounding in 128-bit integers, for |x| from about 0.01 to 10^38 (every
+// score a real lifter can have): with |x| = m x 2^e, N = |x| x 10^(17-k) is A / B for
+// integers A and B below 2^127, so its quotient and remainder decide the rounding exactly.
+bool TryRoundInIntegers(long double ax, RoundedDecimal& r)
+{
+    const ExtendedBits bits = BitsOf(ax);
+    const std::uint64_t m = bits.significand;
+    const int e = (bits.signExponent & 0x7FFF) - 16383 - 63;
+    // 2^(e+63) <= |x| < 2^(e+64): k is this estimate or one more.
+    int k = static_cast<int>(std::floor((e + 63) * 0.30102999566398119521L));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = 17 - k;
+        if (p > 19 || p < -38)
+            return false;
+        // N = a / (b x 2^shift), every factor below 2^127.
+        Uint128 a = m, b = 1;
+        int shift = 0;
+        if (p >= 0)
+            a *= PowerOfTen(p); // below 2^64 x 10^19 < 2^127
+        else
+            b = PowerOfTen(-p);
+        if (e >= 0) {
+            if (e > 126 || (a >> (126 - e)) != 0)
+                return false;
+            a <<= e;
+        } else {
+            shift = -e;
+            if (shift > 126 || (b >> (126 - shift)) != 0)
+                return false;
+        }
+        Uint128 divisor, quotient, remainder;
+        if (b == 1) { // the usual case: a power of two, no 128-bit division needed
+            divisor = Uint128(1) << shift;
+            quotient = a >> shift;
+            remainder = a & (divisor - 1);
+        } else {
+            divisor = b << shift;
+            quotient = a / divisor;
+            remainder = a - quotient * divisor;
+        }
+        if (quotient >= kTenTo18) {
+            ++k;
+            continue;
+        }
+        std::uint64_t q = static_cast<std::uint64_t>(quotient);
+        if (q < kTenTo17) {
+            --k;
+            continue;
+        }
+        const Uint128 twice = remainder << 1; // the divisor is below 2^127: no overflow
+        if (twice > divisor || (twice == divisor && (q & 1) != 0))
+            ++q;
+        if (q == kTenTo18) { // carried into a new leading digit
+            r.digits[0] = '1';
+            r.count = 1;
+            r.exponent = k + 2;
+            return true;
+        }
+        WriteEighteenDigits(q, r);
+        r.exponent = k + 1;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 RoundedDecimal RoundToSignificantDigits(long double x)
 {
     RoundedDecimal r;
     if (std::fpclassify(x) != FP_NORMAL)
         return r; // zero, subnormal (and non-finite values, which never reach here)
     r.negative = std::signbit(x);
+    const long double ax = std::fabs(x);
 
-    // "d.ddddddddddddddddde+XX": the exactly rounded 18 significant digits, ties to even.
-    char text[40];
-    const char* end = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17).ptr;
-    r.digits[0] = text[0];
-    std::copy_n(text + 2, 17, r.digits + 1);
-    int exponent10 = 0;
-    const char* e = text + 19; // 'e'
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent10);
-    r.exponent = exponent10 + 1;
-    r.count = 18;
+    if (!TryRoundInIntegers(ax, r)) {
+        // glibc's printf gives the exactly rounded 18 significant digits, ties to even,
+        // in the current rounding mode (to nearest): "d.ddddddddddddddddde+XX".
+        char text[48];
+        const int length = std::snprintf(text, sizeof text, "%.17Le", ax);
+        r.digits[0] = text[0];
+        std::copy_n(text + 2, 17, r.digits + 1);
+        int exponent10 = 0;
+        const char* e = text + 19; // 'e'
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), text + length, exponent10);
+        r.exponent = exponent10 + 1;
+        r.count = 18;
+    }
     while (r.digits[r.count - 1] == '0')
         --r.count;
     return r;

@@ -1,0 +1,42 @@
+// libFuzzer target: any bytes as the two field texts, with any sex, precision and separator.
+// The first three bytes choose sex, precision and separator; the rest is split at the
+// first newline into body weight and total.
+#include "decimal_text.h"
+#include "errors.h"
+#include "recalculation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
+    const int sex = data[0] & 1;
+    const int precision = data[1] % 11;
+    static const char separators[] = {'.', ',', '#', '\'', '/'};
+    const char separator = separators[data[2] % sizeof separators];
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::size_t newline = rest.find('\n');
+    const std::string_view bodyWeight = rest.substr(0, newline);
+    const std::string_view total = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+
+    long double value;
+    if (wilks::TryReadDecimal(rest, separator, value)) {
+        if (!std::isfinite(value))
+            std::abort(); // the reader never yields an infinity or a NaN
+        const std::string text = wilks::FormatFixed(value, precision, precision + 3, separator);
+        if (text.empty() || text.size() > 25)
+            std::abort();
+    }
+    try {
+        const wilks::Recalculation r = wilks::Recalculate(sex, bodyWeight, total, precision, separator);
+        const bool ok = r.statusText == wilks::kStatusOk;
+        if (ok == r.scoreText.empty() || r.scoreText.size() > 25)
+            std::abort(); // a score exactly when the status is "ОК", never longer than 25
+    } catch (const wilks::EOverflow&) {
+    }
+    return 0;
+}
