@@ -1,5 +1,9 @@
 #include "separator.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -22,6 +26,25 @@ char DecimalSeparatorOfLocale(const char* localeName)
     return separator;
 }
 
+#ifdef _WIN32
+
+char DecimalSeparatorFromEnvironment()
+{
+    // Room for one character and its terminator: a longer value fails, and "." stands.
+    char buffer[2];
+    if (GetLocaleInfoA(GetThreadLocale(), LOCALE_SDECIMAL, buffer, sizeof buffer) == 0)
+        return '.';
+    return buffer[0];
+}
+
+char DecimalSeparatorAfterSettingsChange()
+{
+    SetThreadLocale(LOCALE_USER_DEFAULT);
+    return DecimalSeparatorFromEnvironment();
+}
+
+#else
+
 char DecimalSeparatorFromEnvironment()
 {
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
@@ -31,5 +54,9 @@ char DecimalSeparatorFromEnvironment()
     }
     return '.';
 }
+
+char DecimalSeparatorAfterSettingsChange() { return DecimalSeparatorFromEnvironment(); }
+
+#endif
 
 } // namespace wilks

@@ -1,0 +1,47 @@
+# Shared by run.sh and test.sh: install what is missing from Debian's packages.
+# As root apt-get runs directly, otherwise through sudo; without either it prints the
+# exact command and stops.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Packages for building the calculator and the batch scorer.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-dev fonts-dejavu-core)
+# Packages the tests add: GoogleTest, MPFR (the oracle), Google Benchmark, clang with
+# libFuzzer, a virtual X server with a window manager, the driving tools, locales.
+TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth openbox
+               xdotool x11-utils x11-xserver-utils imagemagick locales)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "Please run as root:  $*" >&2
+    exit 1
+  fi
+}
+
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages. Please run as root:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The Russian locale, for the separator tests (its decimal point is a comma).
+ensure_russian_locale() {
+  locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
+  as_root localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+}
+
+build_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   1. the whole tree (numbers, batch scorer, windows on the offscreen platform);
+#   2. the numeric tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the fuzz target, briefly (WILKS_FUZZ_SECONDS, default 30);
+#   4. the window tests once more on a real X server (Xvfb with a window manager).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_russian_locale
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/wilks-runtime-XXXXXX)}
+chmod 700 "$XDG_RUNTIME_DIR"
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "Build and test: the whole tree"
+cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$ROOT/build-test" -j "$(build_jobs)"
+ctest --test-dir "$ROOT/build-test" -j "$(build_jobs)" --output-on-failure
+
+step "Numbers under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWILKS_SANITIZE=ON \
+  -DWILKS_BUILD_GUI=OFF -DWILKS_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-asan" -j "$(build_jobs)"
+ctest --test-dir "$ROOT/build-asan" -j "$(build_jobs)" --output-on-failure
+
+step "Fuzzing the reader and the recalculation for ${WILKS_FUZZ_SECONDS:-30} s"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DWILKS_FUZZ=ON -DWILKS_BUILD_GUI=OFF -DWILKS_BUILD_BENCH=OFF \
+  -DWILKS_FUZZ_SECONDS="${WILKS_FUZZ_SECONDS:-30}" >/dev/null
+cmake --build "$ROOT/build-fuzz" -j "$(build_jobs)"
+ctest --test-dir "$ROOT/build-fuzz" --output-on-failure
+
+if [ -d "$ROOT/build-test/tests/ui" ]; then
+  step "Window tests on a real X server"
+  "$ROOT/scripts/with-xvfb.sh" ctest --test-dir "$ROOT/build-test" -L ui --output-on-failure
+fi

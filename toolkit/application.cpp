@@ -1,0 +1,132 @@
+#include "application.h"
+
+#include "form.h"
+#include "x11.h"
+
+#include "errors.h"
+#include "separator.h"
+
+#include <QEvent>
+#include <QWindow>
+#include <QMessageBox>
+
+namespace toolkit {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    Application = this;
+    setApplicationName(QStringLiteral("wilks-calculator"));
+    setDesktopFileName(QStringLiteral("wilks-calculator"));
+    // The drop-down's type-ahead: a prefix starts afresh after 500 ms.
+    setKeyboardInputInterval(500);
+    connect(this, &QGuiApplication::focusWindowChanged, this, &TApplication::OnFocusWindowChanged);
+}
+
+void TApplication::OnFocusWindowChanged(QWindow* window)
+{
+    // The focus moves straight from one of our windows to another, and passes through
+    // null only when another program takes it: that tells the two kinds of activation apart.
+    QWindow* previous = focusWindow_;
+    focusWindow_ = window;
+    if (window == nullptr || previous == nullptr || previous == window)
+        return;
+    for (auto& form : forms_)
+        if (form->windowHandle() == window)
+            Guarded([&] { form->FormActivate(); });
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize() { RefreshDecimalSeparator(); }
+
+void TApplication::RefreshDecimalSeparator() { decimalSeparator_ = wilks::DecimalSeparatorAfterSettingsChange(); }
+
+bool TApplication::event(QEvent* event)
+{
+    // Linux sends no notice of a changed setting; where the platform does, Qt turns it
+    // into this event (and tests send it the same way).
+    if (event->type() == QEvent::LocaleChange)
+        RefreshDecimalSeparator();
+    return QApplication::event(event);
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form)
+{
+    if (mainForm_ == nullptr)
+        mainForm_ = form.get();
+    else
+        form->setAttribute(Qt::WA_QuitOnClose, false); // only the main form ends the program
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::DestroyForms()
+{
+    for (auto& form : forms_)
+        form->hide();
+    while (!forms_.empty())
+        forms_.pop_back(); // the last created first
+    mainForm_ = nullptr;
+}
+
+int TApplication::Run()
+{
+    if (failed_ || mainForm_ == nullptr)
+        return 1;
+    // The program's single taskbar entry reads the application title, not the caption.
+    mainForm_->winId();
+    x11::SetIconName(mainForm_, Title);
+    mainForm_->show();
+    const int code = exec();
+    DestroyForms();
+    return failed_ ? 1 : code;
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+    if (errorBox_ != nullptr)
+        return;
+    const auto* failure = dynamic_cast<const wilks::Exception*>(&e);
+    const std::string message = failure ? failure->Message() : std::string(e.what());
+    QMessageBox box(QMessageBox::Critical, Title, QString::fromStdString(wilks::WithClosingFullStop(message)),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    errorBox_ = &box;
+    box.exec();
+    errorBox_ = nullptr;
+}
+
+void TApplication::Failed(const std::exception* e, bool creating)
+{
+    const wilks::Exception unknown("Unknown failure");
+    if (e == nullptr)
+        e = &unknown;
+    if (!creating) {
+        ShowException(*e);
+        return;
+    }
+    // A failed start: no window is shown, the process ends with 1.
+    failed_ = true;
+    const auto* failure = dynamic_cast<const wilks::Exception*>(e);
+    const std::string message = failure ? failure->Message() : std::string(e->what());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+                    QString::fromStdString(wilks::WithClosingFullStop(message)), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ApplicationErrorBox"));
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    Guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+} // namespace toolkit

@@ -1,0 +1,113 @@
+#include "form.h"
+
+#include "application.h"
+#include "controls.h"
+#include "x11.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+
+namespace toolkit {
+
+QFont FormFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    return font;
+}
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+void TForm::LoadLayout(QSize designedClient, QPoint position, Border border)
+{
+    designedClient_ = designedClient;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    scaling_ = ScalingFor(dpi, [](int pixels) { return QFontMetrics(FormFont(pixels)).height(); });
+
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border == Border::Sizeable)
+        flags |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setFont(FormFont(scaling_.fontPixels));
+    setPalette(QGuiApplication::palette()); // button face behind, window text in front
+    ScaleChildren();
+    if (auto* bar = findChild<TStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        bar->setFixedHeight(scaling_(TStatusBar::kDesignedHeight));
+        bar->setFont(QApplication::font("QStatusBar")); // the system's status-bar font
+    }
+    FixSize();
+    move(position); // the frame's top-left corner, not scaled
+    FormCreate();
+}
+
+void TForm::ScaleChildren()
+{
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->parentWidget() != centralWidget() || child->isWindow())
+            continue; // only the designed controls: the client area's own children
+        const QRect g = child->geometry();
+        child->setGeometry(scaling_(g.x()), scaling_(g.y()), scaling_(g.width()), scaling_(g.height()));
+        // Controls with a font of their own have it in points; scale those too.
+        if (child->testAttribute(Qt::WA_SetFont) && child->font().pointSizeF() > 0) {
+            QFont font = child->font();
+            font.setPointSizeF(scaling_(qRound(font.pointSizeF() * 100)) / 100.0);
+            child->setFont(font);
+        }
+        if (auto* label = qobject_cast<TLabel*>(child))
+            label->AutoSize(); // labels size themselves to their text in their final font
+    }
+}
+
+void TForm::FixSize()
+{
+    const QSize client(scaling_(designedClient_.width()), scaling_(designedClient_.height()));
+    int height = client.height();
+    if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget()))
+        height += bar->sizeHint().height();
+    setFixedSize(client.width(), height);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !isVisible() && Application != nullptr && this != Application->MainForm()) {
+        winId(); // the native window must exist to carry the hint
+        x11::SkipTaskbar(this);
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (secondary_) {
+        hide();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    // A window manager that maximises a fixed-size window anyway gets the whole screen:
+    // the status bar then follows the bottom edge; back to normal, the designed size.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (windowState() & Qt::WindowMaximized) {
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else if (!designedClient_.isEmpty()) {
+            FixSize();
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+} // namespace toolkit

@@ -1,0 +1,55 @@
+// TForm: a top-level window of fixed size, laid out at 120 pixels per inch and scaled to
+// the screen once, placed at its designed position.
+#pragma once
+
+#include "scaling.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QSize>
+
+namespace toolkit {
+
+class TForm : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class Border { Sizeable, SystemMenuOnly };
+
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The scaling applied to this window's layout (identity at 120 ppi).
+    const Scaling& FormScaling() const { return scaling_; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    // After setupUi: fixes the client size, scales every control from its designed
+    // geometry and font, places the window at its designed screen position and calls
+    // FormCreate(). `border` picks the title bar's boxes.
+    void LoadLayout(QSize designedClient, QPoint position, Border border);
+
+    // Creation handler: once, after the layout is loaded.
+    virtual void FormCreate() {}
+    // Activation handler: each time this window becomes the program's active window coming
+    // from another window of the program (not when coming back from another program).
+    virtual void FormActivate() {}
+
+    // Secondary forms hide on close and never end the program.
+    bool secondary_ = false;
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class TApplication; // calls FormActivate
+    void ScaleChildren();
+    void FixSize();
+
+    Scaling scaling_;
+    QSize designedClient_;
+};
+
+// The window font: "MS Sans Serif" (DejaVu Sans where it is missing) at `pixels`.
+QFont FormFont(int pixels);
+
+} // namespace toolkit

@@ -1,0 +1,31 @@
+#include "scaling.h"
+
+namespace toolkit {
+
+namespace {
+
+int MulDivRounded(int value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
+}
+
+} // namespace
+
+int Scaling::operator()(int designed) const { return MulDivRounded(designed, numerator, denominator); }
+
+Scaling ScalingFor(int logicalDpi, const std::function<int(int pixelHeight)>& textHeight)
+{
+    Scaling s;
+    s.fontPixels = MulDivRounded(kDesignFontPixels, logicalDpi, kDesignDpi);
+    const int designHeight = textHeight(kDesignFontPixels);
+    const int height = textHeight(s.fontPixels);
+    if (height != designHeight && designHeight > 0) {
+        s.numerator = height;
+        s.denominator = designHeight;
+    }
+    return s;
+}
+
+} // namespace toolkit

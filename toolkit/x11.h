@@ -1,0 +1,16 @@
+// The two window hints Qt does not set on X11.
+#pragma once
+
+class QWidget;
+class QString;
+
+namespace toolkit::x11 {
+
+// _NET_WM_STATE_SKIP_TASKBAR on a window that is about to be shown (openbox drops it on
+// hide, so it goes on before every show). Nothing off X11.
+void SkipTaskbar(QWidget* window);
+
+// The name taskbars and minimised windows show (WM_ICON_NAME, _NET_WM_ICON_NAME).
+void SetIconName(QWidget* window, const QString& name);
+
+} // namespace toolkit::x11

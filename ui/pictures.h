@@ -1,0 +1,12 @@
+// The program's one picture: a weightlifter holding a barbell overhead.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+// Black on white in a thin black frame: a solid figure with a round head, both arms
+// raised, a barbell with two plates at each end above the head. Two colours only.
+QImage LifterPicture(int size);
+
+// The same drawing at the usual icon sizes.
+QIcon LifterIcon();
