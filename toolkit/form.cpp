@@ -93,6 +93,9 @@ void TForm::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+    // Closing the main form by any means ends the loop at once, whatever else is open.
+    if (event->isAccepted() && Application != nullptr && this == Application->MainForm())
+        QCoreApplication::exit(0);
 }
 
 void TForm::changeEvent(QEvent* event)
