@@ -28,6 +28,7 @@ TForm::TForm(QWidget* parent) : QMainWindow(parent) { setAttribute(Qt::WA_Delete
 void TForm::LoadLayout(QSize designedClient, QPoint position, Border border)
 {
     designedClient_ = designedClient;
+    border_ = border;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     scaling_ = ScalingFor(dpi, [](int pixels) { return QFontMetrics(FormFont(pixels)).height(); });
@@ -65,6 +66,11 @@ void TForm::ScaleChildren()
         if (auto* label = qobject_cast<TLabel*>(child))
             label->AutoSize(); // labels size themselves to their text in their final font
     }
+    // Labels are drawn on the window itself, under every other control; among themselves
+    // the later covers the earlier.
+    const QList<TLabel*> labels = centralWidget()->findChildren<TLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it)
+        (*it)->lower();
 }
 
 void TForm::FixSize()
@@ -78,9 +84,12 @@ void TForm::FixSize()
 
 void TForm::setVisible(bool visible)
 {
-    if (visible && !isVisible() && Application != nullptr && this != Application->MainForm()) {
-        winId(); // the native window must exist to carry the hint
-        x11::SkipTaskbar(this);
+    if (visible && !isVisible()) {
+        winId(); // the native window must exist to carry the hints
+        const bool sizeable = border_ == Border::Sizeable;
+        x11::SetTitleBarBoxes(this, sizeable, sizeable);
+        if (Application != nullptr && this != Application->MainForm())
+            x11::SkipTaskbar(this);
     }
     QMainWindow::setVisible(visible);
 }

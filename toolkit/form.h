@@ -47,6 +47,7 @@ private:
 
     Scaling scaling_;
     QSize designedClient_;
+    Border border_ = Border::Sizeable;
 };
 
 // The window font: "MS Sans Serif" (DejaVu Sans where it is missing) at `pixels`.

@@ -41,6 +41,25 @@ void SkipTaskbar(QWidget* window)
     xcb_flush(c);
 }
 
+void SetTitleBarBoxes(QWidget* window, bool minimize, bool maximize)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr)
+        return;
+    enum : uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : uint32_t { kMove = 4, kMinimizeFunction = 8, kMaximizeFunction = 16, kClose = 32 };
+    enum : uint32_t { kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeBox = 32, kMaximizeBox = 64 };
+    const uint32_t hints[5] = {
+        kFunctions | kDecorations,
+        kMove | kClose | (minimize ? kMinimizeFunction : 0u) | (maximize ? kMaximizeFunction : 0u),
+        kBorder | kTitle | kMenu | (minimize ? kMinimizeBox : 0u) | (maximize ? kMaximizeBox : 0u),
+        0, 0};
+    const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
+                        hints);
+    xcb_flush(c);
+}
+
 void SetIconName(QWidget* window, const QString& name)
 {
     xcb_connection_t* c = Connection();

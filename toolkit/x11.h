@@ -10,6 +10,10 @@ namespace toolkit::x11 {
 // hide, so it goes on before every show). Nothing off X11.
 void SkipTaskbar(QWidget* window);
 
+// The title bar's boxes and the window manager's actions: move, close, and minimise and
+// maximise only when asked (Qt's own hints leave openbox showing every box). Before a show.
+void SetTitleBarBoxes(QWidget* window, bool minimize, bool maximize);
+
 // The name taskbars and minimised windows show (WM_ICON_NAME, _NET_WM_ICON_NAME).
 void SetIconName(QWidget* window, const QString& name);
 

@@ -2,11 +2,21 @@
 #pragma once
 
 #include "form.h"
+#include "ui_Unit2.h"
 
-class TForm2 : public toolkit::TForm {
+class TForm2 : public toolkit::TForm, public Ui::TForm2 {
     Q_OBJECT
 public:
     TForm2();
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    void FormActivate() override;
+
+private:
+    bool activatedBefore_ = false;
 };
 
 extern TForm2* Form2;

@@ -1,0 +1,221 @@
+#include "spin_edit.h"
+
+#include "application.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <climits>
+
+namespace toolkit {
+
+// One arrow button: steps on release over it, and while held, after 400 ms and then
+// every 100 ms as long as the pointer stays over it. Pressing it focuses the box.
+class SpinButton : public QWidget {
+public:
+    SpinButton(TSpinEdit* box, int direction) : QWidget(box), box_(box), direction_(direction)
+    {
+        setObjectName(direction > 0 ? QStringLiteral("UpButton") : QStringLiteral("DownButton"));
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+        repeat_.setTimerType(Qt::PreciseTimer);
+        connect(&repeat_, &QTimer::timeout, this, [this] {
+            repeat_.setInterval(100);
+            if (down_ && over_)
+                Application->Guarded([this] { box_->Step(direction_); });
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (!box_->hasFocus())
+            box_->setFocus(Qt::MouseFocusReason);
+        down_ = over_ = true;
+        repeat_.start(400);
+        update();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const bool over = rect().contains(event->position().toPoint());
+        if (over != over_) {
+            over_ = over;
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton || !down_)
+            return;
+        repeat_.stop();
+        down_ = false;
+        update();
+        if (over_)
+            box_->Step(direction_);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.state |= (down_ && over_) ? QStyle::State_Sunken : QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
+        // A small arrow of 9 x 6 design pixels, centred.
+        const qreal w = width() * 9.0 / 15.0 * 0.6, h = w * 6.0 / 9.0;
+        const QPointF c = QRectF(rect()).center() + ((down_ && over_) ? QPointF(1, 1) : QPointF());
+        QPolygonF arrow;
+        if (direction_ > 0)
+            arrow << QPointF(c.x() - w / 2, c.y() + h / 2) << QPointF(c.x() + w / 2, c.y() + h / 2)
+                  << QPointF(c.x(), c.y() - h / 2);
+        else
+            arrow << QPointF(c.x() - w / 2, c.y() - h / 2) << QPointF(c.x() + w / 2, c.y() - h / 2)
+                  << QPointF(c.x(), c.y() + h / 2);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawPolygon(arrow);
+    }
+
+private:
+    TSpinEdit* box_;
+    int direction_;
+    bool down_ = false, over_ = false;
+    QTimer repeat_;
+};
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QLineEdit(parent), up_(new SpinButton(this, +1)), down_(new SpinButton(this, -1))
+{
+    setMaxLength(INT_MAX);
+    setText(QStringLiteral("0"));
+}
+
+std::optional<int> TSpinEdit::ReadInteger(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    int base = 10;
+    if (i < n && text[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i < n && (text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == QLatin1Char('0') && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return std::nullopt;
+    long long magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 2147483648LL)
+            return std::nullopt;
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int TSpinEdit::Value() const { return ReadInteger(text()).value_or(minValue_); }
+
+void TSpinEdit::SetValue(int value)
+{
+    if (maxValue_ != minValue_)
+        value = qBound(minValue_, value, maxValue_);
+    setText(QString::number(value));
+}
+
+void TSpinEdit::ApplyBounds()
+{
+    const std::optional<int> value = ReadInteger(text());
+    if (value && (*value < minValue_ || *value > maxValue_))
+        SetValue(*value);
+}
+
+void TSpinEdit::Step(int direction)
+{
+    const long long next = static_cast<long long>(Value()) + static_cast<long long>(direction) * increment_;
+    SetValue(static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX)));
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        Step(+1);
+        return;
+    case Qt::Key_Down:
+        Step(-1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        QApplication::beep(); // refused here: clicks no button either
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept(); // neither cancels nor closes anything
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() != 127;
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QChar separator = QLatin1Char(Application ? Application->DecimalSeparator() : '.');
+        for (QChar c : text) {
+            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-') && c != separator) {
+                QApplication::beep();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Leaving for another control of this window, not for another window.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        ApplyBounds();
+    QLineEdit::focusOutEvent(event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    // Inside the border at the right end, 15 design pixels wide in all, together 5 pixels
+    // less high than the box, each half of that.
+    const int border = 2;
+    const int width = qRound(height() * 15.0 / 26.0);
+    const int total = height() - qRound(height() * 5.0 / 26.0);
+    const int upper = total / 2;
+    up_->setGeometry(this->width() - border - width, border, width, upper);
+    down_->setGeometry(this->width() - border - width, border + upper, width, total - upper);
+    setTextMargins(0, 0, width, 0);
+}
+
+} // namespace toolkit
