@@ -50,8 +50,6 @@ TEST_F(WindowTest, StartsWithMenSelectedEmptyFieldsAndTheFirstComplaint)
 
 TEST_F(WindowTest, TheSexSelectorHasTheFocusAtStart)
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "no window activation offscreen";
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     EXPECT_EQ(QApplication::focusWidget(), Form1->ComboBox1);
 }
