@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -106,6 +107,31 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent)
 }
 
 void TLabel::AutoSize() { resize(sizeHint()); }
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), part_(new QLabel(this))
 {

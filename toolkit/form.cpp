@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -31,7 +31,9 @@ void TForm::LoadLayout(QSize designedClient, QPoint position, Border border)
     border_ = border;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    scaling_ = ScalingFor(dpi, [](int pixels) { return QFontMetrics(FormFont(pixels)).height(); });
+    // Text heights to the nearest pixel (QFontMetrics::height() rounds ascent and descent
+    // apart, which makes DejaVu Sans 11 high at 10 px where it is 11.64).
+    scaling_ = ScalingFor(dpi, [](int pixels) { return qRound(QFontMetricsF(FormFont(pixels)).height()); });
 
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -55,12 +57,15 @@ void TForm::ScaleChildren()
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->parentWidget() != centralWidget() || child->isWindow())
             continue; // only the designed controls: the client area's own children
-        const QRect g = child->geometry();
-        child->setGeometry(scaling_(g.x()), scaling_(g.y()), scaling_(g.width()), scaling_(g.height()));
-        // Controls with a font of their own have it in points; scale those too.
+        // Edges are scaled, not sizes, so that controls flush with each other or with the
+        // client area's edges stay flush after rounding.
+        child->setGeometry(scaling_(child->geometry()));
+        // A control with a font of its own has it in design points (at 120 ppi): its pixel
+        // height there, scaled like everything else.
         if (child->testAttribute(Qt::WA_SetFont) && child->font().pointSizeF() > 0) {
             QFont font = child->font();
-            font.setPointSizeF(scaling_(qRound(font.pointSizeF() * 100)) / 100.0);
+            font.setFamilies(FormFont(1).families());
+            font.setPixelSize(scaling_(qRound(font.pointSizeF() * kDesignDpi / 72.0)));
             child->setFont(font);
         }
         if (auto* label = qobject_cast<TLabel*>(child))

@@ -15,6 +15,12 @@ int MulDivRounded(int value, int numerator, int denominator)
 
 int Scaling::operator()(int designed) const { return MulDivRounded(designed, numerator, denominator); }
 
+QRect Scaling::operator()(const QRect& designed) const
+{
+    const int left = (*this)(designed.x()), top = (*this)(designed.y());
+    return {left, top, (*this)(designed.x() + designed.width()) - left, (*this)(designed.y() + designed.height()) - top};
+}
+
 Scaling ScalingFor(int logicalDpi, const std::function<int(int pixelHeight)>& textHeight)
 {
     Scaling s;

@@ -1,6 +1,8 @@
 // Fitting a window designed at 120 pixels per inch to the screen.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 
 namespace toolkit {
@@ -21,6 +23,8 @@ struct Scaling {
     int numerator = 1, denominator = 1; // the factor: new text height / design text height
 
     int operator()(int designed) const;   // rounded to the nearest integer, halves away from zero
+    // A designed box: its edges scaled, so that touching boxes still touch.
+    QRect operator()(const QRect& designed) const;
     bool IsIdentity() const { return numerator == denominator; }
 };
 

@@ -1,12 +1,25 @@
 #include "Unit3.h"
 
+#include "application.h"
+#include "pictures.h"
+
+using toolkit::Application;
+
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3()
 {
+    setupUi(this);
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("О программе"));
-    setCentralWidget(new QWidget(this));
     secondary_ = true;
+    connect(Button1, &QPushButton::clicked, this, Application->Handler(this, &TForm3::Button1Click));
     LoadLayout({494, 231}, {360, 450}, Border::SystemMenuOnly);
+    // The picture is a drawing, so it is drawn at the window's scale rather than clipped.
+    Image1->SetPicture(LifterPicture(FormScaling()(230)));
+    Button1->setFocus();
 }
+
+// "Закрыть" is the only control that takes the focus: it has it whenever the window is active.
+void TForm3::FormActivate() { Button1->setFocus(Qt::ActiveWindowFocusReason); }
+
+void TForm3::Button1Click() { close(); }

@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -285,7 +285,7 @@ TEST_F(WindowTest, TheWindowHasItsDesignedPlaceAndAFixedSize)
     EXPECT_EQ(Form1->centralWidget()->height() + Form1->StatusBar1->height(), s(87));
     EXPECT_EQ(Form1->StatusBar1->height(), s(19));
     EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
-    EXPECT_EQ(Form1->Edit1->geometry(), QRect(s(88), s(32), s(89), s(24)));
+    EXPECT_EQ(Form1->Edit1->geometry(), s(QRect(88, 32, 89, 24)));
     EXPECT_FALSE(Form1->StatusBar1->isSizeGripEnabled());
 }
 

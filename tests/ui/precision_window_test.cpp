@@ -288,7 +288,7 @@ TEST_F(PrecisionWindowTest, TheWindowHasItsDesignedPlaceAndSize)
     Open();
     EXPECT_EQ(Form2->pos(), QPoint(399, 406));
     EXPECT_EQ(Form2->size(), QSize(s(289), s(88)));
-    EXPECT_EQ(Form2->SpinEdit1->geometry(), QRect(s(88), s(16), s(49), s(26)));
+    EXPECT_EQ(Form2->SpinEdit1->geometry(), s(QRect(88, 16, 49, 26)));
     EXPECT_EQ(Form2->SpinEdit1->UpButton()->width(), s(15));
     EXPECT_EQ(Form2->SpinEdit1->UpButton()->height() + Form2->SpinEdit1->DownButton()->height(), s(26) - s(5));
 }

@@ -43,6 +43,16 @@ TEST(Scaling, MeasuresAgainstThePlatformFontAtTheDesignSize)
     EXPECT_EQ(s(-3), -2);
 }
 
+TEST(Scaling, ScalesEdgesSoThatTouchingBoxesStillTouch)
+{
+    const Scaling s = ScalingFor(96, DesignLikeTextHeight); // x 3/4
+    // A button flush with the bottom right corner of a 494 x 231 client area.
+    const QRect button = s(QRect(408, 198, 81, 33));
+    EXPECT_EQ(button.y() + button.height(), s(231));
+    EXPECT_EQ(button.x() + button.width(), s(489));
+    EXPECT_EQ(s(QRect(0, 0, 10, 10)), QRect(0, 0, 8, 8));
+}
+
 TEST(Scaling, UnchangedTextHeightMeansNoScaling)
 {
     EXPECT_TRUE(ScalingFor(124, [](int) { return 16; }).IsIdentity());
