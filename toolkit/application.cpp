@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "form.h"
+#include "instruments.h"
 #include "x11.h"
 
 #include "errors.h"
@@ -84,6 +85,7 @@ int TApplication::Run()
     x11::SetIconName(mainForm_, Title);
     mainForm_->show();
     const int code = exec();
+    instruments::ReportTickStatistics();
     DestroyForms();
     return failed_ ? 1 : code;
 }
@@ -124,8 +126,22 @@ void TApplication::Failed(const std::exception* e, bool creating)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    if (!instruments::kFirstPaintReport || firstPaintReported_) {
+        bool result = false;
+        Guarded([&] { result = QApplication::notify(receiver, event); });
+        return result;
+    }
+    // The main window's first paint ends with the outermost event during which it painted.
+    if (event->type() == QEvent::Paint && mainForm_ != nullptr && receiver->isWidgetType() &&
+        (receiver == mainForm_ || mainForm_->isAncestorOf(static_cast<QWidget*>(receiver))))
+        firstPaintSeen_ = true;
+    ++notifyDepth_;
     bool result = false;
     Guarded([&] { result = QApplication::notify(receiver, event); });
+    if (--notifyDepth_ == 0 && firstPaintSeen_) {
+        firstPaintReported_ = true;
+        instruments::ReportFirstPaint();
+    }
     return result;
 }
 

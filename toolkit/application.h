@@ -98,6 +98,8 @@ private:
     char decimalSeparator_ = '.';
     QPointer<QMessageBox> errorBox_;
     bool failed_ = false;
+    bool firstPaintReported_ = false, firstPaintSeen_ = false;
+    int notifyDepth_ = 0;
     QPointer<QWindow> focusWindow_;
 };
 

@@ -18,7 +18,7 @@ namespace toolkit {
 QFont FormFont(int pixels)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixels);
     return font;
 }
@@ -29,15 +29,34 @@ void TForm::LoadLayout(QSize designedClient, QPoint position, Border border)
 {
     designedClient_ = designedClient;
     border_ = border;
+    position_ = position;
+    layoutPending_ = true;
+    if (!secondary_)
+        ApplyLayout();
+}
+
+const Scaling& TForm::FormScaling()
+{
+    if (layoutPending_)
+        ApplyLayout();
+    return scaling_;
+}
+
+void TForm::ApplyLayout()
+{
+    layoutPending_ = false;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
     // Text heights to the nearest pixel (QFontMetrics::height() rounds ascent and descent
-    // apart, which makes DejaVu Sans 11 high at 10 px where it is 11.64).
-    scaling_ = ScalingFor(dpi, [](int pixels) { return qRound(QFontMetricsF(FormFont(pixels)).height()); });
+    // apart, which makes DejaVu Sans 11 high at 10 px where it is 11.64). A scalable font's
+    // height grows in proportion, so the one size the window uses is measured, no other.
+    const int fontPixels = qRound(kDesignFontPixels * dpi / double(kDesignDpi));
+    const double heightPerPixel = QFontMetricsF(FormFont(fontPixels)).height() / fontPixels;
+    scaling_ = ScalingFor(dpi, [heightPerPixel](int pixels) { return qRound(pixels * heightPerPixel); });
 
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (border == Border::Sizeable)
+    if (border_ == Border::Sizeable)
         flags |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
     setFont(FormFont(scaling_.fontPixels));
@@ -48,7 +67,7 @@ void TForm::LoadLayout(QSize designedClient, QPoint position, Border border)
         bar->setFont(QApplication::font("QStatusBar")); // the system's status-bar font
     }
     FixSize();
-    move(position); // the frame's top-left corner, not scaled
+    move(position_); // the frame's top-left corner, not scaled
     FormCreate();
 }
 
@@ -89,6 +108,8 @@ void TForm::FixSize()
 
 void TForm::setVisible(bool visible)
 {
+    if (visible && layoutPending_)
+        ApplyLayout();
     if (visible && !isVisible()) {
         winId(); // the native window must exist to carry the hints
         const bool sizeable = border_ == Border::Sizeable;

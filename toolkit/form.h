@@ -18,14 +18,15 @@ public:
     explicit TForm(QWidget* parent = nullptr);
 
     // The scaling applied to this window's layout (identity at 120 ppi).
-    const Scaling& FormScaling() const { return scaling_; }
+    const Scaling& FormScaling();
 
     void setVisible(bool visible) override;
 
 protected:
     // After setupUi: fixes the client size, scales every control from its designed
     // geometry and font, places the window at its designed screen position and calls
-    // FormCreate(). `border` picks the title bar's boxes.
+    // FormCreate(). `border` picks the title bar's boxes. A secondary form does this just
+    // before it is first shown, which keeps it off the program's start-up.
     void LoadLayout(QSize designedClient, QPoint position, Border border);
 
     // Creation handler: once, after the layout is loaded.
@@ -42,12 +43,15 @@ protected:
 
 private:
     friend class TApplication; // calls FormActivate
+    void ApplyLayout();
     void ScaleChildren();
     void FixSize();
 
     Scaling scaling_;
     QSize designedClient_;
     Border border_ = Border::Sizeable;
+    QPoint position_;
+    bool layoutPending_ = false;
 };
 
 // The window font: "MS Sans Serif" (DejaVu Sans where it is missing) at `pixels`.

@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
+#include "instruments.h"
 
 #include "errors.h"
 #include "recalculation.h"
@@ -35,6 +36,7 @@ void TForm1::FormCreate() { Precision = 4; }
 
 void TForm1::Timer1Timer()
 {
+    toolkit::instruments::TickTimer measure;
     Inputs inputs{ComboBox1->currentIndex(), Edit1->text(), Edit2->text(), Application->DecimalSeparator()};
     if (reportedOverflow_ && *reportedOverflow_ == inputs)
         return; // already reported; the display keeps what it showed

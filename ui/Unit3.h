@@ -12,6 +12,7 @@ public:
     void Button1Click();
 
 protected:
+    void FormCreate() override;
     void FormActivate() override;
 };
 

@@ -73,16 +73,18 @@ QImage LifterPicture(int size)
     return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
+QImage LifterIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    QPainter p(&image);
+    DrawLifter(p, size, size >= 32);
+    return image;
+}
+
 QIcon LifterIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QImage image(size, size, QImage::Format_RGB32);
-        {
-            QPainter p(&image);
-            DrawLifter(p, size, size >= 32);
-        }
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
+    for (int size : {16, 24, 32, 48}) // title bars and taskbars; the desktop entry has its own
+        icon.addPixmap(QPixmap::fromImage(LifterIconImage(size)));
     return icon;
 }

@@ -8,5 +8,8 @@
 // raised, a barbell with two plates at each end above the head. Two colours only.
 QImage LifterPicture(int size);
 
-// The same drawing at the usual icon sizes.
+// The same drawing as an icon of the given size, smoothed from 32 pixels up.
+QImage LifterIconImage(int size);
+
+// The icon at the sizes title bars and taskbars use.
 QIcon LifterIcon();

@@ -55,6 +55,7 @@ TEST_F(AboutWindowTest, ShowsItsTextsInDeclarationOrder)
 
 TEST_F(AboutWindowTest, ThePictureIsTheTwoColourLifterAtTheTopLeft)
 {
+    Open();
     const QImage& picture = Form3->Image1->Picture();
     const int size = Form3->FormScaling()(230);
     EXPECT_EQ(picture.size(), QSize(size, size));

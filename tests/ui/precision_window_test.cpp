@@ -284,8 +284,8 @@ TEST_F(PrecisionWindowTest, TheMainWindowKeepsRecalculatingWhileItIsOpen)
 
 TEST_F(PrecisionWindowTest, TheWindowHasItsDesignedPlaceAndSize)
 {
-    const toolkit::Scaling& s = Form2->FormScaling();
     Open();
+    const toolkit::Scaling& s = Form2->FormScaling();
     EXPECT_EQ(Form2->pos(), QPoint(399, 406));
     EXPECT_EQ(Form2->size(), QSize(s(289), s(88)));
     EXPECT_EQ(Form2->SpinEdit1->geometry(), s(QRect(88, 16, 49, 26)));
