@@ -25,6 +25,22 @@ struct MantissaDigits {
     std::string_view whole, fraction;
     std::size_t size() const { return whole.size() + fraction.size(); }
     char operator[](std::size_t i) const { return i < whole.size() ? whole[i] : fraction[i - whole.size()]; }
+
+    // The first non-zero digit, or size() when there is none.
+    std::size_t FirstNonZero() const
+    {
+        if (const std::size_t i = whole.find_first_not_of('0'); i != std::string_view::npos)
+            return i;
+        const std::size_t i = fraction.find_first_not_of('0');
+        return i == std::string_view::npos ? size() : whole.size() + i;
+    }
+    // The last non-zero digit; only when there is one.
+    std::size_t LastNonZero() const
+    {
+        if (const std::size_t i = fraction.find_last_not_of('0'); i != std::string_view::npos)
+            return whole.size() + i;
+        return whole.find_last_not_of('0');
+    }
 };
 
 struct ScannedNumber {
@@ -206,16 +222,12 @@ bool TryReadDecimal(std::string_view text, char separator, long double& value) n
         return false;
     const MantissaDigits& digits = number.mantissa;
 
-    std::size_t first = 0;
-    while (first < digits.size() && digits[first] == '0')
-        ++first;
+    const std::size_t first = digits.FirstNonZero();
     if (first == digits.size()) {
         value = number.negative ? -0.0L : 0.0L;
         return true;
     }
-    std::size_t last = digits.size() - 1;
-    while (digits[last] == '0')
-        --last;
+    const std::size_t last = digits.LastNonZero();
 
     // The mantissa as one whole number has this many digits: it must not overflow alone.
     const std::int64_t wholeDigits = static_cast<std::int64_t>(digits.size() - first);

@@ -9,7 +9,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-
 # Packages the tests add: GoogleTest, MPFR (the oracle), Google Benchmark, clang with
 # libFuzzer, a virtual X server with a window manager, the driving tools, locales.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth openbox
-               xdotool x11-utils x11-xserver-utils imagemagick locales)
+               xdotool xclip x11-utils x11-xserver-utils imagemagick locales)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

@@ -10,10 +10,21 @@
 #include <QEvent>
 #include <QWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace toolkit {
 
 TApplication* Application = nullptr;
+
+bool testing::refuseTimers = false;
+
+void StartTimer(QTimer* timer)
+{
+    if (!testing::refuseTimers)
+        timer->start();
+    if (!timer->isActive())
+        throw wilks::Exception("Not enough timers available");
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 
+class QTimer;
 class QWindow;
 
 namespace toolkit {
@@ -104,5 +105,13 @@ private:
 };
 
 extern TApplication* Application;
+
+// Starts a timer, or fails with "Not enough timers available" when the system refuses it.
+void StartTimer(QTimer* timer);
+
+namespace testing {
+// Makes StartTimer fail as if the system had no timer left.
+extern bool refuseTimers;
+} // namespace testing
 
 } // namespace toolkit

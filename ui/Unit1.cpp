@@ -5,7 +5,6 @@
 #include "application.h"
 #include "instruments.h"
 
-#include "errors.h"
 #include "recalculation.h"
 
 using toolkit::Application;
@@ -22,9 +21,7 @@ TForm1::TForm1()
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, Application->Handler(this, &TForm1::Timer1Timer));
-    Timer1->start();
-    if (!Timer1->isActive())
-        throw wilks::Exception("Not enough timers available");
+    toolkit::StartTimer(Timer1);
 
     connect(N2, &QAction::triggered, this, Application->Handler(this, &TForm1::N2Click));
     connect(N4, &QAction::triggered, this, Application->Handler(this, &TForm1::N4Click));
@@ -37,25 +34,39 @@ void TForm1::FormCreate() { Precision = 4; }
 void TForm1::Timer1Timer()
 {
     toolkit::instruments::TickTimer measure;
-    Inputs inputs{ComboBox1->currentIndex(), Edit1->text(), Edit2->text(), Application->DecimalSeparator()};
-    if (reportedOverflow_ && *reportedOverflow_ == inputs)
-        return; // already reported; the display keeps what it showed
-    reportedOverflow_.reset();
+    Inputs inputs{ComboBox1->currentIndex(), Edit1->text(), Edit2->text(), Precision, Application->DecimalSeparator()};
+    if (handled_ && *handled_ == inputs)
+        return;
+    handled_ = inputs;
 
-    const QByteArray bodyWeight = inputs.bodyWeight.toUtf8(), total = inputs.total.toUtf8();
-    wilks::Recalculation r;
-    try {
-        r = wilks::Recalculate(inputs.sex, {bodyWeight.constData(), static_cast<std::size_t>(bodyWeight.size())},
-                               {total.constData(), static_cast<std::size_t>(total.size())}, Precision,
-                               inputs.separator);
-    } catch (const wilks::EOverflow&) {
-        reportedOverflow_ = std::move(inputs);
-        throw; // to the error box: "Floating point overflow."
-    }
+    // An overflow leaves as EOverflow, to the error box: "Floating point overflow.". The
+    // display keeps what the previous tick wrote.
+    const wilks::Recalculation r = wilks::Recalculate(inputs.sex, bodyWeightUtf8_.Of(inputs.bodyWeight),
+                                                      totalUtf8_.Of(inputs.total), inputs.precision,
+                                                      inputs.separator);
     const QString score = QString::fromStdString(r.scoreText);
     if (Edit3->text() != score)
         Edit3->setText(score);
     StatusBar1->SetSimpleText(QString::fromUtf8(r.statusText.data(), static_cast<qsizetype>(r.statusText.size())));
+}
+
+bool TForm1::Inputs::operator==(const Inputs& o) const
+{
+    // A field's unchanged text shares its data with the copy kept here.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    };
+    return sex == o.sex && precision == o.precision && separator == o.separator && same(bodyWeight, o.bodyWeight) &&
+           same(total, o.total);
+}
+
+std::string_view TForm1::Utf8Text::Of(const QString& now)
+{
+    if (now.constData() != text.constData() || now.size() != text.size()) {
+        text = now;
+        utf8 = now.toUtf8();
+    }
+    return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
 }
 
 void TForm1::N2Click() { close(); }

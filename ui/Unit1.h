@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <string_view>
 
 class TForm1 : public toolkit::TForm, public Ui::TForm1 {
     Q_OBJECT
@@ -26,18 +27,27 @@ protected:
     void FormCreate() override;
 
 private:
-    // The inputs whose total overflowed, reported once; reported again only after an input
-    // (or the separator) changes, so that the box does not come back every 10 ms.
+    // A field's text in UTF-8, converted again only when the text changed: the field's
+    // string is shared with the copy kept here until it changes, so the same data means
+    // the same text (a megabyte is not converted a hundred times a second).
+    struct Utf8Text {
+        QString text;
+        QByteArray utf8;
+        std::string_view Of(const QString& now);
+    };
+    Utf8Text bodyWeightUtf8_, totalUtf8_;
+
+    // What the last tick saw. The recalculation is a function of these alone, so the same
+    // inputs leave the display as it is: a tick then costs a few comparisons. An overflow
+    // is reported once this way too, and again only after an input changes.
     struct Inputs {
         int sex;
         QString bodyWeight, total;
+        int precision;
         char separator;
-        bool operator==(const Inputs& o) const
-        {
-            return sex == o.sex && separator == o.separator && bodyWeight == o.bodyWeight && total == o.total;
-        }
+        bool operator==(const Inputs& o) const;
     };
-    std::optional<Inputs> reportedOverflow_;
+    std::optional<Inputs> handled_;
 };
 
 extern TForm1* Form1;
