@@ -1,6 +1,8 @@
 #include "decimal_text.h"
 #include "wilks.h"
 
+#include "with_separator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,19 +12,13 @@
 namespace wilks {
 namespace {
 
+using test::WithSeparator;
+
 struct FormatRow {
     long double value;
     int digits;
     const char* text; // with "." as the separator
 };
-
-std::string WithSeparator(std::string text, char separator)
-{
-    for (char& c : text)
-        if (c == '.')
-            c = separator;
-    return text;
-}
 
 TEST(FormatFixed, WritesTheScoreTable)
 {

@@ -196,6 +196,19 @@ TEST(ReadDecimalOracle, TheLargestValueAndTheWholeNumberRule)
     CheckRead(justBelow + "E-10", '.', OracleRead(false, justBelow, "", -10));
 }
 
+// The 18-digit step against MPFR's 18 digits rounded to nearest, ties to even.
+void CheckEighteenDigits(long double x)
+{
+    long exponent;
+    std::string digits = oracle::RoundedDigits(x, 18, exponent);
+    while (digits.back() == '0')
+        digits.pop_back();
+    const RoundedDecimal r = RoundToSignificantDigits(x);
+    ASSERT_EQ(r.Digits(), digits) << HexOf(x);
+    ASSERT_EQ(r.exponent, exponent) << HexOf(x);
+    ASSERT_EQ(r.negative, std::signbit(x)) << HexOf(x);
+}
+
 TEST(RoundToSignificantDigitsOracle, RandomValuesGiveTheExactlyRoundedEighteenDigits)
 {
     std::mt19937_64 random(18);
@@ -208,15 +221,7 @@ TEST(RoundToSignificantDigitsOracle, RandomValuesGiveTheExactlyRoundedEighteenDi
         }
         if (i % 3 == 0)
             bits.signExponent |= 0x8000;
-        const long double x = FromBits(bits);
-        long exponent;
-        std::string digits = oracle::RoundedDigits(x, 18, exponent);
-        while (digits.back() == '0')
-            digits.pop_back();
-        const RoundedDecimal r = RoundToSignificantDigits(x);
-        ASSERT_EQ(r.Digits(), digits) << HexOf(x);
-        ASSERT_EQ(r.exponent, exponent) << HexOf(x);
-        ASSERT_EQ(r.negative, std::signbit(x));
+        ASSERT_NO_FATAL_FAILURE(CheckEighteenDigits(FromBits(bits)));
     }
 }
 
@@ -238,15 +243,8 @@ TEST(RoundToSignificantDigitsOracle, ExactTiesGoToEvenAndTheirNeighboursDoNot)
         if (n % 5 == 0)
             n += 2;
         const long double tie = std::ldexp(static_cast<long double>(n), -m);
-        for (long double x : {tie, std::nextafter(tie, 0.0L), std::nextafter(tie, 1E30L)}) {
-            long exponent;
-            std::string digits = oracle::RoundedDigits(x, 18, exponent);
-            while (digits.back() == '0')
-                digits.pop_back();
-            const RoundedDecimal r = RoundToSignificantDigits(x);
-            ASSERT_EQ(r.Digits(), digits) << HexOf(x);
-            ASSERT_EQ(r.exponent, exponent) << HexOf(x);
-        }
+        for (long double x : {tie, std::nextafter(tie, 0.0L), std::nextafter(tie, 1E30L)})
+            ASSERT_NO_FATAL_FAILURE(CheckEighteenDigits(x));
         long exponent;
         ties += oracle::ExactDigits(tie, exponent).size() == 19;
     }

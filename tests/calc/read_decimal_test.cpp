@@ -3,6 +3,8 @@
 #include "extended.h"
 #include "fpu.h"
 
+#include "with_separator.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -11,6 +13,8 @@
 
 namespace wilks {
 namespace {
+
+using test::WithSeparator;
 
 struct ReadRow {
     std::string text;
@@ -38,16 +42,6 @@ void ExpectRefuses(const std::string& text, char separator)
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "'" + text + "' is not a valid floating point value");
     }
-}
-
-// Rows written with "." as the separator; the test also runs them with ',' and '#' put in
-// its place, so that a stray "." in the reader cannot pass unnoticed.
-std::string WithSeparator(std::string text, char separator)
-{
-    for (char& c : text)
-        if (c == '.')
-            c = separator;
-    return text;
 }
 
 const ReadRow kNumbers[] = {

@@ -2,12 +2,16 @@
 #include "recalculation.h"
 #include "wilks.h"
 
+#include "with_separator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace wilks {
 namespace {
+
+using test::WithSeparator;
 
 struct CycleRow {
     int sex;
@@ -17,14 +21,6 @@ struct CycleRow {
     const char* score; // with "." as the separator
     std::string_view status;
 };
-
-std::string WithSeparator(std::string text, char separator)
-{
-    for (char& c : text)
-        if (c == '.')
-            c = separator;
-    return text;
-}
 
 TEST(Recalculate, DecidesBetweenAScoreAndTheThreeComplaints)
 {
