@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-
 class QTimer;
 class QWindow;
 
@@ -55,7 +54,6 @@ public:
     // stop, an error icon, OK; application-modal. A second failure while it is open is
     // not shown: only one such box is ever open.
     void ShowException(const std::exception& e);
-    bool ErrorBoxOpen() const { return errorBox_ != nullptr; }
     QMessageBox* ErrorBox() const { return errorBox_; }
 
     // Every call from Qt into our handlers runs through here: no exception crosses the
