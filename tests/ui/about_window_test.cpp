@@ -10,13 +10,7 @@ namespace {
 
 class AboutWindowTest : public WindowTest {
 protected:
-    void Open()
-    {
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        Form1->N5->trigger();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
-    }
+    void Open() { ChooseInMainWindow(Form1->N5, Form3); }
 };
 
 TEST_F(AboutWindowTest, ShowsItsTextsInDeclarationOrder)

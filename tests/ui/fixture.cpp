@@ -50,4 +50,10 @@ void WindowTest::CloseErrorBoxSoon(int afterMilliseconds)
     });
 }
 
-void WindowTest::Type(QWidget* widget, const QString& text) { QTest::keyClicks(widget, text); }
+void WindowTest::ChooseInMainWindow(QAction* command, QWidget* window)
+{
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    command->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}

@@ -37,8 +37,9 @@ protected:
     // Closes the open error box with its OK button, from inside its own loop.
     static void CloseErrorBoxSoon(int afterMilliseconds = 50);
 
-    // Types text into the focused widget, one key at a time (Latin-1 only).
-    static void Type(QWidget* widget, const QString& text);
+    // A menu command chosen in the main window, which is active when its menu is used;
+    // returns once `window` is the active window.
+    static void ChooseInMainWindow(QAction* command, QWidget* window);
 
 private:
     QTimer watchdog_;

@@ -13,13 +13,9 @@ namespace {
 
 class PrecisionWindowTest : public WindowTest {
 protected:
-    // "Точность" chosen in the main window, which is active when its menu is used.
     void Open()
     {
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        Form1->N4->trigger();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        ChooseInMainWindow(Form1->N4, Form2);
         ASSERT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; }));
     }
     // Clicks the main window, then the precision window again: activation from the program.
