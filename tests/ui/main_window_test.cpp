@@ -236,7 +236,12 @@ TEST_F(WindowTest, ExitEndsTheLoopWithZeroEvenWithTheOtherWindowsOpen)
     Form1->N5->trigger();
     ASSERT_TRUE(Form2->isVisible() && Form3->isVisible());
     QTimer::singleShot(50, [] { Form1->N2->trigger(); });
-    QTimer::singleShot(5000, [] { QApplication::exit(99); }); // a safety net only
+    // A safety net only, and gone with this test: a stray exit() would end whatever loop
+    // runs later (an error box's, say).
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] { QApplication::exit(99); });
+    safetyNet.start(5000);
     EXPECT_EQ(Application->exec(), 0);
     EXPECT_FALSE(Form1->isVisible());
 }
