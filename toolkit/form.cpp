@@ -50,7 +50,7 @@ void TForm::ApplyLayout()
     // Text heights to the nearest pixel (QFontMetrics::height() rounds ascent and descent
     // apart, which makes DejaVu Sans 11 high at 10 px where it is 11.64). A scalable font's
     // height grows in proportion, so the one size the window uses is measured, no other.
-    const int fontPixels = qRound(kDesignFontPixels * dpi / double(kDesignDpi));
+    const int fontPixels = FontPixelsFor(dpi);
     const double heightPerPixel = QFontMetricsF(FormFont(fontPixels)).height() / fontPixels;
     scaling_ = ScalingFor(dpi, [heightPerPixel](int pixels) { return qRound(pixels * heightPerPixel); });
 

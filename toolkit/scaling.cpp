@@ -21,10 +21,12 @@ QRect Scaling::operator()(const QRect& designed) const
     return {left, top, (*this)(designed.x() + designed.width()) - left, (*this)(designed.y() + designed.height()) - top};
 }
 
+int FontPixelsFor(int logicalDpi) { return MulDivRounded(kDesignFontPixels, logicalDpi, kDesignDpi); }
+
 Scaling ScalingFor(int logicalDpi, const std::function<int(int pixelHeight)>& textHeight)
 {
     Scaling s;
-    s.fontPixels = MulDivRounded(kDesignFontPixels, logicalDpi, kDesignDpi);
+    s.fontPixels = FontPixelsFor(logicalDpi);
     const int designHeight = textHeight(kDesignFontPixels);
     const int height = textHeight(s.fontPixels);
     if (height != designHeight && designHeight > 0) {

@@ -28,6 +28,9 @@ struct Scaling {
     bool IsIdentity() const { return numerator == denominator; }
 };
 
+// The window font's pixel height on a screen of this resolution: 13 x dpi / 120, rounded.
+int FontPixelsFor(int logicalDpi);
+
 Scaling ScalingFor(int logicalDpi, const std::function<int(int pixelHeight)>& textHeight);
 
 } // namespace toolkit
