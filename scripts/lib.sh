@@ -7,9 +7,10 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Packages for building the calculator and the batch scorer.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-dev fonts-dejavu-core)
 # Packages the tests add: GoogleTest, MPFR (the oracle), Google Benchmark, clang with
-# libFuzzer, a virtual X server with a window manager, the driving tools, locales.
+# libFuzzer, a virtual X server with a window manager, the driving tools, locales, and what
+# the benchmark scripts use (time, procps).
 TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth openbox
-               xdotool xclip x11-utils x11-xserver-utils imagemagick locales)
+               xdotool xclip x11-utils x11-xserver-utils imagemagick locales time procps)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
