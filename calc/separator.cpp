@@ -2,29 +2,15 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#endif
-
+#else
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 namespace wilks {
-
-char DecimalSeparatorOfLocale(const char* localeName)
-{
-    if (localeName == nullptr || *localeName == '\0')
-        return '.';
-    const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, nullptr);
-    if (locale == nullptr)
-        return '.';
-    const char* point = nl_langinfo_l(RADIXCHAR, locale);
-    // One byte only: a multi-byte point (U+066B in UTF-8, say) is longer than one character.
-    const char separator = point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
-    freelocale(locale);
-    return separator;
-}
 
 #ifdef _WIN32
 
@@ -44,6 +30,20 @@ char DecimalSeparatorAfterSettingsChange()
 }
 
 #else
+
+char DecimalSeparatorOfLocale(const char* localeName)
+{
+    if (localeName == nullptr || *localeName == '\0')
+        return '.';
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, nullptr);
+    if (locale == nullptr)
+        return '.';
+    const char* point = nl_langinfo_l(RADIXCHAR, locale);
+    // One byte only: a multi-byte point (U+066B in UTF-8, say) is longer than one character.
+    const char separator = point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
+    freelocale(locale);
+    return separator;
+}
 
 char DecimalSeparatorFromEnvironment()
 {

@@ -101,14 +101,18 @@ int TApplication::Run()
     return failed_ ? 1 : code;
 }
 
+namespace {
+
+// A failure's message as a box shows it, with its closing full stop.
+QString ShownMessage(const std::exception& e) { return QString::fromUtf8(wilks::WithClosingFullStop(e.what())); }
+
+} // namespace
+
 void TApplication::ShowException(const std::exception& e)
 {
     if (errorBox_ != nullptr)
         return;
-    const auto* failure = dynamic_cast<const wilks::Exception*>(&e);
-    const std::string message = failure ? failure->Message() : std::string(e.what());
-    QMessageBox box(QMessageBox::Critical, Title, QString::fromStdString(wilks::WithClosingFullStop(message)),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, Title, ShownMessage(e), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("ErrorBox"));
     errorBox_ = &box;
@@ -127,10 +131,7 @@ void TApplication::Failed(const std::exception* e, bool creating)
     }
     // A failed start: no window is shown, the process ends with 1.
     failed_ = true;
-    const auto* failure = dynamic_cast<const wilks::Exception*>(e);
-    const std::string message = failure ? failure->Message() : std::string(e->what());
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
-                    QString::fromStdString(wilks::WithClosingFullStop(message)), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), ShownMessage(*e), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ApplicationErrorBox"));
     box.exec();
 }
