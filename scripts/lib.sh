@@ -11,9 +11,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-
 # the benchmark scripts use (time, procps).
 TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth openbox
                xdotool xclip x11-utils x11-xserver-utils imagemagick locales time procps)
-# Packages for building the Debian package (dpkg-shlibdeps, fakeroot) and checking it as a
-# user meets it (lintian, the AppStream and desktop-entry validators, man).
-PACKAGE_PACKAGES=(dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db)
+# Packages for building the Debian package (dpkg-shlibdeps, dpkg-buildflags) and checking it
+# as a user meets it (lintian, the AppStream and desktop-entry validators, file, man).
+PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils man-db)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

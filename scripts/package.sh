@@ -14,5 +14,5 @@ cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWILKS_BUILD_T
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$(build_jobs)"
 rm -f "$build"/*.deb
-(cd "$build" && fakeroot cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/*.deb

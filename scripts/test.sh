@@ -6,6 +6,7 @@
 #   4. the window tests once more on a real X server (Xvfb with a window manager);
 #   5. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
+#   6. the Debian package, built by scripts/package.sh and checked as a user meets it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -41,4 +42,10 @@ if [ -d "$ROOT/build-test/tests/ui" ]; then
   step "A ${WILKS_LONG_RUN_SECONDS:-30}-second drive of the program"
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/ui/long_run.sh" "$ROOT/build-test/app/wilks-calculator" \
     "${WILKS_LONG_RUN_SECONDS:-30}"
+fi
+
+if [ -d "$ROOT/build-test/tests/ui" ]; then
+  step "The Debian package: lintian, the validators, both programs from the unpacked package"
+  "$ROOT/scripts/package.sh"
+  "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/packaging/check_package.sh" "$ROOT"/build-package/*.deb
 fi
