@@ -25,6 +25,8 @@ desktop="$root/usr/share/applications/wilks-calculator.desktop"
 metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused the desktop entry"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
+# The tree as software centres read it: the metainfo with the desktop entry and icons it names.
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli refused the installed tree"
 
 # What the desktop entry and the metainfo name.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
