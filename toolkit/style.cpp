@@ -35,4 +35,16 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
     painter->restore();
 }
 
+void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_PushButton && (option->state & State_HasFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*option);
+        focus.rect = option->rect.adjusted(3, 3, -3, -3); // clear of the button's own edge
+        drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+    }
+}
+
 } // namespace toolkit
