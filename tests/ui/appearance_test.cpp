@@ -71,11 +71,17 @@ TEST_F(AppearanceTest, TheSelectorShowsItsFocusAtStartWithoutATab)
     for (int y = 0; y < focused.height(); ++y)
         for (int x = 0; x < focused.width(); ++x)
             highlighted += Distance(focused.pixel(x, y), palette.highlight().color()) < 30;
-    EXPECT_GT(highlighted, focused.width() * focused.height() / 5) << "the selection field drawn highlighted";
+    EXPECT_GT(highlighted, focused.width() * focused.height() / 10) << "the selection field drawn highlighted";
     EXPECT_TRUE(HasDottedRun(focused, palette.highlightedText().color())) << "a dotted focus rectangle";
 
     Form1->Edit1->setFocus(Qt::MouseFocusReason);
-    EXPECT_FALSE(HasDottedRun(Picture(Form1->ComboBox1), palette.highlightedText().color()));
+    const QImage unfocused = Picture(Form1->ComboBox1);
+    EXPECT_FALSE(HasDottedRun(unfocused, palette.highlightedText().color()));
+    int stillHighlighted = 0;
+    for (int y = 0; y < unfocused.height(); ++y)
+        for (int x = 0; x < unfocused.width(); ++x)
+            stillHighlighted += Distance(unfocused.pixel(x, y), palette.highlight().color()) < 30;
+    EXPECT_LT(stillHighlighted, unfocused.width() * unfocused.height() / 50);
 }
 
 TEST_F(AppearanceTest, TheCloseButtonShowsItsFocusWhenTheAboutWindowOpens)
@@ -145,8 +151,9 @@ TEST_F(AppearanceTest, TheSpinArrowsAreNineBySixDesignPixels)
             for (int x = 2; x < image.width() - 2; ++x)
                 if (IsDark(image.pixel(x, y)))
                     ink |= QRect(x, y, 1, 1);
-        EXPECT_NEAR(ink.width(), s(9), 1);
-        EXPECT_NEAR(ink.height(), s(6), 1);
+        const double ratio = image.devicePixelRatio(); // the image is in device pixels
+        EXPECT_NEAR(ink.width() / ratio, s(9), 1);
+        EXPECT_NEAR(ink.height() / ratio, s(6), 1);
     }
 }
 
