@@ -5,7 +5,9 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages for building the calculator and the batch scorer.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-dev fonts-dejavu-core)
+# qt6-translations-l10n: Qt's own texts (context menus) in Russian.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-dev fonts-dejavu-core
+                qt6-translations-l10n)
 # Packages the tests add: GoogleTest, MPFR (the oracle), Google Benchmark, clang with
 # libFuzzer, a virtual X server with a window manager, the driving tools, locales, and what
 # the benchmark scripts use (time, procps).

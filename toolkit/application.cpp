@@ -2,12 +2,15 @@
 
 #include "form.h"
 #include "instruments.h"
+#include "style.h"
 #include "x11.h"
 
 #include "errors.h"
 #include "separator.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -33,7 +36,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("wilks-calculator"));
     // The drop-down's type-ahead: a prefix starts afresh after 500 ms.
     setKeyboardInputInterval(500);
+    // Qt's own texts (the edit fields' context menus) are Russian like ours, whatever the locale.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
     connect(this, &QGuiApplication::focusWindowChanged, this, &TApplication::OnFocusWindowChanged);
+    // Where the focus is stays visible whether it came by Tab, a click or the program:
+    // styles draw their focus marks only in windows where the keyboard moved it.
+    setStyle(new TStyle);
+    connect(this, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+        if (now != nullptr)
+            now->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    });
 }
 
 void TApplication::OnFocusWindowChanged(QWindow* window)

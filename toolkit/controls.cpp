@@ -94,9 +94,22 @@ void TComboBox::paintEvent(QPaintEvent*)
     const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     QRect text(field.left(), field.top(), arrow.left() - field.left(), field.height());
     painter.setClipRect(text);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    // With the focus, the field shows its item as the list shows a selected one: on the
+    // highlight colour, in a dotted focus rectangle.
+    const bool focused = hasFocus() && isEnabled();
+    if (focused)
+        painter.fillRect(text, palette().highlight());
+    painter.setPen(focused ? palette().color(QPalette::HighlightedText)
+                           : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(text.adjusted(2 - (field.left() - rect().left()) / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      currentText());
+    if (focused) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = text;
+        focus.backgroundColor = palette().highlight().color();
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent)

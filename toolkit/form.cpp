@@ -60,6 +60,10 @@ void TForm::ApplyLayout()
         flags |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
     setFont(FormFont(scaling_.fontPixels));
+    // The menu bar is in the system's menu font, like its drop-downs (windows of their own,
+    // which the window font does not reach), not in the window font.
+    if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget()))
+        bar->setFont(QApplication::font("QMenu"));
     setPalette(QGuiApplication::palette()); // button face behind, window text in front
     ScaleChildren();
     if (auto* bar = findChild<TStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -93,6 +97,19 @@ void TForm::ScaleChildren()
     // Labels are drawn on the window itself, under every other control; among themselves
     // the later covers the earlier.
     const QList<TLabel*> labels = centralWidget()->findChildren<TLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    // A control laid over the start of a label would hide its first letter (DejaVu's have
+    // no left bearing): the label keeps its place and its text starts one pixel clear of it.
+    for (TLabel* label : labels) {
+        int indent = 0;
+        for (QWidget* control : centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (qobject_cast<TLabel*>(control) == nullptr && control->x() <= label->x() &&
+                control->geometry().intersects(label->geometry()))
+                indent = qMax(indent, control->geometry().right() + 2 - label->x());
+        if (indent > 0) {
+            label->setContentsMargins(indent, 0, 0, 0);
+            label->AutoSize();
+        }
+    }
     for (auto it = labels.rbegin(); it != labels.rend(); ++it)
         (*it)->lower();
 }

@@ -12,6 +12,12 @@
 
 namespace toolkit {
 
+QSize TSpinEdit::ArrowSize(int buttonWidth)
+{
+    const double pixelsPerDesignPixel = buttonWidth / 15.0;
+    return {qMax(3, qRound(9 * pixelsPerDesignPixel)), qMax(2, qRound(6 * pixelsPerDesignPixel))};
+}
+
 // One arrow button: steps on release over it, and while held, after 400 ms and then
 // every 100 ms as long as the pointer stays over it. Pressing it focuses the box.
 class SpinButton : public QWidget {
@@ -65,16 +71,17 @@ protected:
         option.initFrom(this);
         option.state |= (down_ && over_) ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
-        // A small arrow of 9 x 6 design pixels, centred.
-        const qreal w = width() * 9.0 / 15.0 * 0.6, h = w * 6.0 / 9.0;
-        const QPointF c = QRectF(rect()).center() + ((down_ && over_) ? QPointF(1, 1) : QPointF());
+        // A small arrow of 9 x 6 design pixels, scaled as the button (15 design pixels
+        // wide), on whole pixels and centred.
+        const QSize size = TSpinEdit::ArrowSize(width());
+        QRectF box(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), QSizeF(size));
+        if (down_ && over_)
+            box.translate(1, 1);
         QPolygonF arrow;
         if (direction_ > 0)
-            arrow << QPointF(c.x() - w / 2, c.y() + h / 2) << QPointF(c.x() + w / 2, c.y() + h / 2)
-                  << QPointF(c.x(), c.y() - h / 2);
+            arrow << box.bottomLeft() << box.bottomRight() << QPointF(box.center().x(), box.top());
         else
-            arrow << QPointF(c.x() - w / 2, c.y() - h / 2) << QPointF(c.x() + w / 2, c.y() - h / 2)
-                  << QPointF(c.x(), c.y() + h / 2);
+            arrow << box.topLeft() << box.topRight() << QPointF(box.center().x(), box.bottom());
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
@@ -145,7 +152,9 @@ void TSpinEdit::SetValue(int value)
 {
     if (maxValue_ != minValue_)
         value = qBound(minValue_, value, maxValue_);
-    setText(QString::number(value));
+    const QString written = QString::number(value);
+    if (text() != written) // the same text is not written again: the selection stays
+        setText(written);
 }
 
 void TSpinEdit::ApplyBounds()
@@ -183,17 +192,36 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() != 127;
-    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const QChar separator = QLatin1Char(Application ? Application->DecimalSeparator() : '.');
-        for (QChar c : text) {
-            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('+') && c != QLatin1Char('-') && c != separator) {
-                QApplication::beep();
-                event->accept();
-                return;
-            }
-        }
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !Accepts(text)) {
+        QApplication::beep();
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+bool TSpinEdit::Accepts(const QString& typed)
+{
+    const QChar separator = QLatin1Char(Application ? Application->DecimalSeparator() : '.');
+    for (QChar c : typed)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+') && c != QLatin1Char('-') &&
+            c != separator)
+            return false;
+    return true;
+}
+
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Dead keys and compose sequences arrive here, not as keys: the same characters are
+    // refused. The composition still in progress is shown as usual.
+    if (!event->commitString().isEmpty() && !Accepts(event->commitString())) {
+        QApplication::beep();
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&withoutCommit);
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event)

@@ -43,14 +43,20 @@ public:
     static std::optional<int> ReadInteger(const QString& text);
 
     QWidget* UpButton() const { return up_; }
+    // The arrow drawn on a button of this width: 9 x 6 of the button's 15 design pixels.
+    static QSize ArrowSize(int buttonWidth);
     QWidget* DownButton() const { return down_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether every character typed may go into the box: digits, a sign, the separator.
+    static bool Accepts(const QString& typed);
+
     friend class SpinButton;
     int minValue_ = 0, maxValue_ = 0, increment_ = 1;
     QWidget* up_;

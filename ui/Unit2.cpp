@@ -3,6 +3,8 @@
 #include "Unit1.h"
 #include "application.h"
 
+#include <QShowEvent>
+
 using toolkit::Application;
 
 TForm2* Form2 = nullptr;
@@ -27,6 +29,15 @@ void TForm2::FormActivate()
         SpinEdit1->setFocus(Qt::ActiveWindowFocusReason);
         SpinEdit1->selectAll();
     }
+}
+
+// Shown by the program's own command (the window manager's restore is spontaneous): the
+// window is activated next, but its first frame already shows what the activation fills in.
+void TForm2::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormActivate();
+    TForm::showEvent(event);
 }
 
 void TForm2::BitBtn1Click()

@@ -14,6 +14,7 @@ public:
 
 protected:
     void FormActivate() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool activatedBefore_ = false;

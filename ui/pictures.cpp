@@ -5,23 +5,109 @@
 
 namespace {
 
-// The drawing on a 230 x 230 grid, scaled to the target.
+// The title-bar sizes, pixel by pixel ('#' black). Scaled down from the large drawing, the
+// thin frame, the bar and the gaps between the plates fall between pixels and vanish; here
+// each keeps at least one pixel of its own.
+const char* const kLifter16[] = {
+    "################",
+    "#..............#",
+    "#..#........#..#",
+    "#.##........##.#",
+    "#.############.#",
+    "#.##.#.##.#.##.#",
+    "#..#.#.##.#.#..#",
+    "#.....####.....#",
+    "#......##......#",
+    "#......##......#",
+    "#.....####.....#",
+    "#.....#..#.....#",
+    "#....#....#....#",
+    "#...##....##...#",
+    "#..............#",
+    "################",
+};
+const char* const kLifter24[] = {
+    "########################",
+    "#......................#",
+    "#...##............##...#",
+    "#...##............##...#",
+    "#.#.##............##.#.#",
+    "#.#.##............##.#.#",
+    "#.####################.#",
+    "#.#.##.#........#.##.#.#",
+    "#.#.##.#...##...#.##.#.#",
+    "#...##..#.####.#..##...#",
+    "#...##..#.####.#..##...#",
+    "#........#.##.#........#",
+    "#........######........#",
+    "#........######........#",
+    "#.........####.........#",
+    "#.........####.........#",
+    "#.........####.........#",
+    "#........##..##........#",
+    "#........##..##........#",
+    "#.......##....##.......#",
+    "#.......##....##.......#",
+    "#.....####....####.....#",
+    "#......................#",
+    "########################",
+};
+const char* const kLifter32[] = {
+    "################################",
+    "#..............................#",
+    "#..............................#",
+    "#.....##................##.....#",
+    "#.....##................##.....#",
+    "#..##.##................##.##..#",
+    "#..##.##................##.##..#",
+    "#..##.##................##.##..#",
+    "#.############################.#",
+    "#.############################.#",
+    "#..##.##.##..........##.##.##..#",
+    "#..##.##.##...####...##.##.##..#",
+    "#..##.##..##.######.##..##.##..#",
+    "#.....##..##.######.##..##.....#",
+    "#.....##..##.######.##..##.....#",
+    "#.........##.######.##.........#",
+    "#..........##.####.##..........#",
+    "#..........##########..........#",
+    "#..........##########..........#",
+    "#...........########...........#",
+    "#...........########...........#",
+    "#...........########...........#",
+    "#............######............#",
+    "#............######............#",
+    "#...........########...........#",
+    "#...........##....##...........#",
+    "#..........##......##..........#",
+    "#..........##......##..........#",
+    "#.........##........##.........#",
+    "#......#####........#####......#",
+    "#..............................#",
+    "################################",
+};
+
+// The drawing on a 230 x 230 grid, scaled to the target. Below the natural size the frame
+// stays at least one pixel wide and the bar one and a half, so that neither fades out.
 void DrawLifter(QPainter& p, int size, bool antialias)
 {
     p.setRenderHint(QPainter::Antialiasing, antialias);
     p.fillRect(0, 0, size, size, Qt::white);
+    const double unitsPerPixel = 230.0 / size;
     p.scale(size / 230.0, size / 230.0);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
 
     // Frame: two units wide, along the edges.
-    p.drawRect(0, 0, 230, 2);
-    p.drawRect(0, 228, 230, 2);
-    p.drawRect(0, 0, 2, 230);
-    p.drawRect(228, 0, 2, 230);
+    const double frame = qMax(2.0, unitsPerPixel);
+    p.drawRect(QRectF(0, 0, 230, frame));
+    p.drawRect(QRectF(0, 230 - frame, 230, frame));
+    p.drawRect(QRectF(0, 0, frame, 230));
+    p.drawRect(QRectF(230 - frame, 0, frame, 230));
 
     // The barbell: a bar and two plates at each end, the inner one taller.
-    p.drawRect(QRectF(14, 43, 202, 6));
+    const double bar = qMax(6.0, 1.5 * unitsPerPixel);
+    p.drawRect(QRectF(14, 46 - bar / 2, 202, bar));
     p.drawRoundedRect(QRectF(34, 16, 13, 60), 3, 3);
     p.drawRoundedRect(QRectF(20, 24, 11, 44), 3, 3);
     p.drawRoundedRect(QRectF(183, 16, 13, 60), 3, 3);
@@ -73,8 +159,27 @@ QImage LifterPicture(int size)
     return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
+static QImage FromPattern(const char* const* rows, int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y, rows[y][x] == '#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return image;
+}
+
 QImage LifterIconImage(int size)
 {
+    switch (size) {
+    case 16:
+        return FromPattern(kLifter16, 16);
+    case 24:
+        return FromPattern(kLifter24, 24);
+    case 32:
+        return FromPattern(kLifter32, 32);
+    default:
+        break;
+    }
     QImage image(size, size, QImage::Format_RGB32);
     QPainter p(&image);
     DrawLifter(p, size, size >= 32);

@@ -8,7 +8,8 @@
 // raised, a barbell with two plates at each end above the head. Two colours only.
 QImage LifterPicture(int size);
 
-// The same drawing as an icon of the given size, smoothed from 32 pixels up.
+// The same pictogram as an icon: drawn pixel by pixel at 16, 24 and 32 pixels, smoothed
+// from the large drawing at other sizes.
 QImage LifterIconImage(int size);
 
 // The icon at the sizes title bars and taskbars use.

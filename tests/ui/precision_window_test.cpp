@@ -159,6 +159,67 @@ TEST_F(PrecisionWindowTest, OnlyDigitsSignsAndTheSeparatorAreTyped)
     EXPECT_EQ(Form2->SpinEdit1->text(), QStringLiteral("abc"));
 }
 
+TEST_F(PrecisionWindowTest, DeadKeysAndComposedCharactersAreFilteredLikeKeys)
+{
+    Open();
+    const auto commit = [](const QString& text) {
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(Form2->SpinEdit1, &event);
+    };
+    Form2->SpinEdit1->setText(QStringLiteral("5"));
+    Form2->SpinEdit1->end(false);
+    const struct {
+        const char* committed; // UTF-8
+        const char* after;
+    } rows[] = {
+        {"\u00e9", "5"},  // é from a dead key
+        {"\u00f1", "5"},  // ñ from a compose sequence
+        {"a", "5"},        {" ", "5"}, {"\u0416", "5"}, {"1a", "5"}, // one refused character refuses all
+        {"7", "57"},       {"-", "57-"}, {"+", "57-+"},
+    };
+    for (const auto& row : rows) {
+        commit(QString::fromUtf8(row.committed));
+        EXPECT_EQ(Form2->SpinEdit1->text(), QString::fromUtf8(row.after)) << row.committed;
+    }
+    // A composition still in progress is shown, and the refused commit that ends it leaves
+    // nothing behind.
+    QInputMethodEvent preedit(QStringLiteral("\u00b4"), {});
+    QCoreApplication::sendEvent(Form2->SpinEdit1, &preedit);
+    commit(QStringLiteral("\u00e1"));
+    EXPECT_EQ(Form2->SpinEdit1->text(), QStringLiteral("57-+"));
+    EXPECT_TRUE(Form2->SpinEdit1->displayText() == QStringLiteral("57-+"));
+}
+
+TEST_F(PrecisionWindowTest, TheBoxNeverShowsAStaleTextOnScreen)
+{
+    // Every frame the box paints on an opening by the command already holds Precision:
+    // the 0 from creation and a value left from an earlier visit are never seen. (On an X
+    // server the window paints before it is activated; offscreen, the other way round.)
+    struct PaintedTexts : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                texts << static_cast<QLineEdit*>(watched)->text();
+            return false;
+        }
+    } painted;
+    Form2->SpinEdit1->installEventFilter(&painted);
+    for (int precision : {4, 9}) {
+        SCOPED_TRACE(precision);
+        Form1->Precision = precision;
+        painted.texts.clear();
+        Open();
+        Wait(50);
+        ASSERT_FALSE(painted.texts.isEmpty());
+        for (const QString& text : painted.texts)
+            EXPECT_EQ(text, QString::number(precision));
+        Form2->close();
+    }
+    Form2->SpinEdit1->removeEventFilter(&painted);
+}
+
 TEST_F(PrecisionWindowTest, ArrowsStepWithinTheBounds)
 {
     Open();

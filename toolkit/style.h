@@ -1,0 +1,21 @@
+// The program's look on top of the platform style: focus marks a keyboard user always sees.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace toolkit {
+
+// The platform style (Fusion on Linux) with one change: the focus rectangle is dotted, one
+// pixel on, one off, and it is drawn however the focus came (Fusion draws it only after
+// the keyboard moved the focus), push buttons included (Fusion marks those by their outline only).
+class TStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    TStyle();
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+};
+
+} // namespace toolkit
