@@ -7,12 +7,17 @@
 #include "separator.h"
 #include "wilks.h"
 
+#include "checked_output.h"
+#include "line_reader.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,6 +64,7 @@ struct Options {
     int precision = 4;
     char separator = '.';
     bool hex = false;
+    bool separatorGiven = false;
     std::vector<std::string> files;
 };
 
@@ -84,15 +90,13 @@ bool ParsePrecision(std::string_view text, int& precision)
     return true;
 }
 
-// One printable ASCII character that cannot be mistaken for part of a number.
+// One printable ASCII character that cannot be mistaken for part of a number: the same
+// rule the locale's separator has to pass.
 bool ParseSeparator(std::string_view text, char& separator)
 {
-    if (text.size() != 1)
+    if (text.size() != 1 || !wilks::IsUsableDecimalSeparator(text[0]))
         return false;
-    const char c = text[0];
-    if (c <= ' ' || c > '~' || (c >= '0' && c <= '9') || std::strchr("+-Ee", c) != nullptr)
-        return false;
-    separator = c;
+    separator = text[0];
     return true;
 }
 
@@ -135,6 +139,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         if (name == "--precision" && !ParsePrecision(value, options.precision))
             return Usage("--precision takes a whole number from 0 to 10, not '" + std::string(value) + "'");
+        if (name == "--separator")
+            options.separatorGiven = true;
         if (name == "--separator" && !ParseSeparator(value, options.separator))
             return Usage("--separator takes one printable character other than a digit, a sign, "
                          "E, e or a space, not '" + std::string(value) + "'");
@@ -143,26 +149,6 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         options.files.emplace_back("-");
     return 0;
 }
-
-class Output {
-public:
-    ~Output() { Flush(); }
-    void Write(std::string_view text)
-    {
-        buffer_.append(text);
-        if (buffer_.size() >= 1 << 16)
-            Flush();
-    }
-    void Flush()
-    {
-        if (!buffer_.empty())
-            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
-    }
-
-private:
-    std::string buffer_;
-};
 
 bool ParseSex(std::string_view text, int& sexIndex)
 {
@@ -175,27 +161,173 @@ bool ParseSex(std::string_view text, int& sexIndex)
     return true;
 }
 
-class Scorer {
+// The length of the well-formed UTF-8 character at the start of `s`, 0 when there is none.
+std::size_t Utf8CharLength(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (s.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// `text` in double quotes for a message: at most 40 characters, then "..." after the
+// quote; a quote, a backslash, tabs and other control characters and bytes that are not
+// UTF-8 escaped, so that the message stays one line of valid text.
+std::string Quoted(std::string_view text)
+{
+    constexpr int kMaxCharacters = 40;
+    std::string quoted = "\"";
+    int characters = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && characters < kMaxCharacters; ++characters) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if (const std::size_t length = Utf8CharLength(text.substr(i)); length != 0) {
+                quoted.append(text.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        ++i;
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c < 0x20 || c >= 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 15];
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    quoted += '"';
+    if (i < text.size())
+        quoted += "...";
+    return quoted;
+}
+
+// What became of the lines, for the summary at the end.
+enum Kind {
+    kScored,
+    kNotANumber,
+    kMenRange,
+    kWomenRange,
+    kOverflow,
+    kFieldCount,
+    kUnknownSex,
+    kTooLong,
+    kKinds
+};
+
+const std::string kTooLongStatus = "line too long: over 16 MB (" + std::to_string(batch::kMaxLineBytes) + " bytes)";
+
+class Scorer : private batch::LineReader::Waiter {
 public:
     explicit Scorer(const Options& options) : options_(options) {}
 
-    // Scores every line of `in`; false when a line was malformed.
-    bool ScoreStream(std::istream& in, const std::string& name)
+    enum class Ending { Good, Bad, OutputFailed };
+
+    // Scores every line of the input `fd`; Bad when a line was malformed or a read failed.
+    Ending ScoreInput(int fd, const std::string& name)
     {
         bool good = true;
-        std::string line;
-        for (long long number = 1; std::getline(in, line); ++number) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!ScoreLine(line)) {
-                std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, problem_.c_str());
+        batch::LineReader reader(fd, *this);
+        std::string_view line;
+        for (long long number = 1;; ++number) {
+            const batch::LineReader::Result result = reader.Next(line);
+            if (result == batch::LineReader::Result::Line) {
+                if (!line.empty() && line.back() == '\r')
+                    line.remove_suffix(1);
+                if (!ScoreLine(line)) {
+                    Complain(name + ":" + std::to_string(number) + ": " + problem_);
+                    good = false;
+                }
+            } else if (result == batch::LineReader::Result::TooLong) {
+                Complain(name + ":" + std::to_string(number) + ": " + kTooLongStatus);
+                Malformed(kTooLong, kTooLongStatus, {});
                 good = false;
+            } else if (result == batch::LineReader::Result::Error) {
+                Complain(name + ": " + std::strerror(reader.Error()));
+                good = false;
+                break;
+            } else {
+                break; // the end, or stopped because the output failed
+            }
+            if (out_.Failed())
+                break;
+        }
+        out_.Flush(); // each input's results are out before the next is opened
+        return out_.Failed() ? Ending::OutputFailed : good ? Ending::Good : Ending::Bad;
+    }
+
+    batch::CheckedOutput& Out() { return out_; }
+
+    // One line on standard error, after every result written so far.
+    void Complain(const std::string& message)
+    {
+        out_.Flush();
+        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    }
+
+    // When a line was not scored: how many lines got each status, and, when no number at
+    // all could be read, which separator was used and how to give another.
+    void Summarize(const std::string& separatorOrigin)
+    {
+        long long total = 0;
+        for (long long count : counts_)
+            total += count;
+        const long long unscored = total - counts_[kScored];
+        if (unscored == 0)
+            return;
+        const char* const labels[kKinds] = {
+            "", kStatusNotANumber.data(), kStatusMenRange.data(), kStatusWomenRange.data(),
+            "Floating point overflow.", "expected 3 tab-separated fields", "unknown sex", "line too long"};
+        std::string summary = std::to_string(unscored) + " of " + std::to_string(total) +
+                              (total == 1 ? " line" : " lines") + " not scored:";
+        const char* comma = "";
+        for (int kind = kNotANumber; kind < kKinds; ++kind) {
+            if (counts_[kind] != 0) {
+                summary += std::string(comma) + " " + std::to_string(counts_[kind]) + " \"" + labels[kind] + "\"";
+                comma = ",";
             }
         }
-        return good;
+        std::fprintf(stderr, "%s: %s\n", kProgram, summary.c_str());
+        if (counts_[kNotANumber] != 0 &&
+            counts_[kScored] + counts_[kMenRange] + counts_[kWomenRange] + counts_[kOverflow] == 0) {
+            const char other = options_.separator == '.' ? ',' : '.';
+            std::fprintf(stderr,
+                         "%s: no number could be read with the decimal separator '%c' (%s); if the "
+                         "numbers use another, give it with --separator, for example --separator %c\n",
+                         kProgram, options_.separator, separatorOrigin.c_str(), other);
+        }
     }
 
 private:
+    static constexpr std::string_view kStatusNotANumber = wilks::kStatusNotANumber;
+    static constexpr std::string_view kStatusMenRange = wilks::kStatusMenRange;
+    static constexpr std::string_view kStatusWomenRange = wilks::kStatusWomenRange;
+
+    bool BeforeWait() override { return out_.Flush(); }
+
     bool ScoreLine(std::string_view line)
     {
         std::string_view fields[3];
@@ -209,12 +341,15 @@ private:
                 break;
             start = tab + 1;
         }
-        if (count != 3)
-            return Malformed("expected 3 tab-separated fields (sex, body weight, total), found " +
-                             std::to_string(count));
+        if (count != 3) {
+            const std::string status = "expected 3 tab-separated fields (sex, body weight, total), found " +
+                                       std::to_string(count);
+            return Malformed(kFieldCount, status, status + " in " + Quoted(line));
+        }
         int sexIndex;
         if (!ParseSex(fields[0], sexIndex))
-            return Malformed("unknown sex: expected 0, 1, МУЖ or ЖЕН");
+            return Malformed(kUnknownSex, "unknown sex: expected 0, 1, МУЖ or ЖЕН",
+                             "unknown sex " + Quoted(fields[0]) + ": expected 0, 1, МУЖ or ЖЕН");
 
         const wilks::Evaluation e = wilks::Evaluate(sexIndex, fields[1], fields[2], options_.separator);
         std::string score;
@@ -225,15 +360,34 @@ private:
         std::string status = e.outcome == wilks::Outcome::Overflow
                                  ? wilks::WithClosingFullStop(wilks::EOverflow().Message())
                                  : std::string(wilks::StatusText(e.outcome, sexIndex));
+        ++counts_[KindOf(e.outcome, sexIndex)];
         WriteRecord(score, status, e.hasBodyWeight ? wilks::HexOf(e.bodyWeight) : std::string(),
                     e.hasTotal ? wilks::HexOf(e.total) : std::string());
         return true;
     }
 
-    bool Malformed(std::string problem)
+    static Kind KindOf(wilks::Outcome outcome, int sexIndex)
     {
+        switch (outcome) {
+        case wilks::Outcome::Score:
+            return kScored;
+        case wilks::Outcome::NotANumber:
+            return kNotANumber;
+        case wilks::Outcome::OutOfRange:
+            return sexIndex == wilks::kMen ? kMenRange : kWomenRange;
+        case wilks::Outcome::Overflow:
+            return kOverflow;
+        }
+        return kNotANumber;
+    }
+
+    // The line's record says what is wrong; `problem_` (with the offending text) goes to
+    // standard error.
+    bool Malformed(Kind kind, const std::string& status, std::string problem)
+    {
+        ++counts_[kind];
         problem_ = std::move(problem);
-        WriteRecord({}, problem_, {}, {});
+        WriteRecord({}, status, {}, {});
         return false;
     }
 
@@ -253,38 +407,71 @@ private:
     }
 
     const Options& options_;
-    Output out_;
+    batch::CheckedOutput out_{STDOUT_FILENO};
     std::string problem_;
+    long long counts_[kKinds] = {};
 };
+
+// A standard descriptor that is closed would be taken by the next file opened, and
+// results would go into an input. Each closed one is opened on /dev/null the wrong way
+// round, so that using it still fails with "Bad file descriptor", as it would have.
+void HoldClosedStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+}
+
+// Where the separator came from, for the hint.
+std::string SeparatorOrigin(bool fromOption)
+{
+    if (fromOption)
+        return "given by --separator";
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::string("the locale's, ") + name + "=" + value;
+    }
+    return "the default";
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardDescriptors();
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)
         return status;
-    if (help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
 
-    std::ios::sync_with_stdio(false);
     Scorer scorer(options);
     bool good = true;
-    for (const std::string& file : options.files) {
-        if (file == "-") {
-            good &= scorer.ScoreStream(std::cin, "<stdin>");
-            continue;
+    if (help) {
+        scorer.Out().Write(kHelp);
+    } else {
+        for (const std::string& file : options.files) {
+            const bool isStdin = file == "-";
+            const std::string name = isStdin ? "<stdin>" : file;
+            const int fd = isStdin ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                scorer.Complain(name + ": " + std::strerror(errno));
+                good = false;
+                continue;
+            }
+            const Scorer::Ending ending = scorer.ScoreInput(fd, name);
+            if (!isStdin)
+                ::close(fd);
+            if (ending == Scorer::Ending::OutputFailed)
+                break;
+            good &= ending == Scorer::Ending::Good;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), std::strerror(errno));
-            good = false;
-            continue;
-        }
-        good &= scorer.ScoreStream(in, file);
     }
+    if (!scorer.Out().Close()) {
+        std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(scorer.Out().Error()));
+        return 1;
+    }
+    if (!help)
+        scorer.Summarize(SeparatorOrigin(options.separatorGiven));
     return good ? 0 : 1;
 }

@@ -56,7 +56,10 @@ TEST(Batch, ScoresEveryLineInOrder)
                        "1204.8570\tОК\n"
                        "\tFloating point overflow.\n"
                        "0.0000\tОК\n");
-    EXPECT_EQ(run.err, "");
+    // The calculator's complaints are answers, not failures: status 0, and one summary.
+    EXPECT_EQ(run.err, "wilks-batch: 4 of 9 lines not scored: 1 \"Данные введены не полностью или неверно\", "
+                       "1 \"Для мужчин вес может быть от 35 до 205 кг.\", "
+                       "1 \"Для женщин вес может быть от 30 до 150 кг.\", 1 \"Floating point overflow.\"\n");
     EXPECT_EQ(run.status, 0);
 }
 
