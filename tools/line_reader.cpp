@@ -1,22 +1,15 @@
 #include "line_reader.h"
 
+#include "system_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 namespace batch {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
-
-// Whether a read would return at once (data, the end, or an error to report).
-bool InputReady(int fd)
-{
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) != 0;
-}
 
 char* AppendUtf8(char* out, unsigned code)
 {
@@ -44,13 +37,21 @@ constexpr unsigned kReplacement = 0xFFFD;
 
 LineReader::LineReader(int fd, Waiter& waiter) : fd_(fd), waiter_(waiter), raw_(kReadSize), text_(kReadSize * 2) {}
 
+// The line from `begin` to `end` (its "\n" left out) is too long; a "\r" before the
+// "\n" is part of the line end and does not count.
+bool LineReader::TooLong(std::size_t begin, std::size_t end) const
+{
+    const std::size_t length = end - begin;
+    return length > kMaxLineBytes && (length > kMaxLineBytes + 1 || text_[end - 1] != '\r');
+}
+
 LineReader::Result LineReader::Next(std::string_view& line)
 {
     for (;;) {
         if (const void* found = std::memchr(text_.data() + scanned_, '\n', end_ - scanned_)) {
             const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
             const std::size_t begin = begin_;
-            const bool tooLong = skipping_ || newline - begin > kMaxLineBytes;
+            const bool tooLong = skipping_ || TooLong(begin, newline);
             begin_ = scanned_ = newline + 1;
             skipping_ = false;
             if (tooLong)
@@ -59,20 +60,18 @@ LineReader::Result LineReader::Next(std::string_view& line)
             return Result::Line;
         }
         scanned_ = end_;
-        if (end_ - begin_ > kMaxLineBytes)
+        if (end_ - begin_ > kMaxLineBytes + 1) // too long even if it ends in "\r"
             skipping_ = true;
-        if (skipping_) // the line is lost anyway: keep only its end in view
+        if (skipping_) // the line is lost anyway: keep nothing of it
             begin_ = scanned_ = end_ = 0;
         if (ended_) {
-            if (skipping_) {
-                skipping_ = false;
-                return Result::TooLong;
-            }
-            if (begin_ == end_)
+            const bool tooLong = skipping_ || TooLong(begin_, end_);
+            skipping_ = false;
+            if (begin_ == end_ && !tooLong)
                 return Result::End;
             line = std::string_view(text_.data() + begin_, end_ - begin_);
             begin_ = scanned_ = end_;
-            return Result::Line;
+            return tooLong ? Result::TooLong : Result::Line;
         }
         switch (Fill()) {
         case 0:
@@ -94,22 +93,10 @@ LineReader::Result LineReader::Next(std::string_view& line)
 int LineReader::Fill()
 {
     if (!inputEnded_) {
-        if (!InputReady(fd_) && !waiter_.BeforeWait())
+        if (!InputReady(fd_, lastReadFilled_) && !waiter_.BeforeWait())
             return -2;
-        ssize_t n;
-        for (;;) {
-            n = ::read(fd_, raw_.data() + rawSize_, raw_.size() - rawSize_);
-            if (n >= 0)
-                break;
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) { // a non-blocking input: wait here
-                pollfd p{fd_, POLLIN, 0};
-                ::poll(&p, 1, -1);
-                continue;
-            }
-            break;
-        }
+        const std::size_t room = raw_.size() - rawSize_;
+        const long n = ReadSome(fd_, raw_.data() + rawSize_, room);
         if (n < 0) {
             error_ = errno;
             return -1;
@@ -117,6 +104,7 @@ int LineReader::Fill()
         if (n == 0)
             inputEnded_ = true;
         rawSize_ += static_cast<std::size_t>(n);
+        lastReadFilled_ = static_cast<std::size_t>(n) == room;
     }
     if (encoding_ == Encoding::Unknown && !DetectEncoding(inputEnded_))
         return 1;

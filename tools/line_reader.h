@@ -7,8 +7,8 @@
 
 namespace batch {
 
-// The longest line kept, in bytes of UTF-8 without its line end: far above any real
-// lifter's line, small enough that memory stays bounded whatever comes in.
+// The longest line kept, in bytes of UTF-8 without its line end ("\n" or "\r\n"): far
+// above any real lifter's line, small enough that memory stays bounded whatever comes in.
 inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
 // Splits one input into lines at "\n" (a "\r" before it stays in the line; a last line
@@ -48,6 +48,7 @@ private:
     // -2 when stopped.
     int Fill();
     void MakeRoom(std::size_t bytes);
+    bool TooLong(std::size_t begin, std::size_t end) const;
     void Decode(bool atEnd);
     bool DetectEncoding(bool atEnd);
 
@@ -59,6 +60,7 @@ private:
     std::vector<char> text_;         // decoded UTF-8: the line so far starts at begin_
     std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
     bool skipping_ = false; // in a line that has already grown too long
+    bool lastReadFilled_ = true;
     bool inputEnded_ = false; // read() has returned 0
     bool ended_ = false;      // and every line before it has been given
     int error_ = 0;

@@ -9,15 +9,14 @@
 
 #include "checked_output.h"
 #include "line_reader.h"
+#include "system_io.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -40,25 +39,35 @@ const char kHelp[] =
     "\n"
     "The status is the calculator's status text (\"ОК\" with a score; otherwise the\n"
     "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
-    "an empty score and \"Floating point overflow.\". A malformed line (not three fields,\n"
-    "unknown sex) gives an empty score, a status saying what is wrong and a message on\n"
-    "standard error with its line number; the exit status is then 1, after all lines.\n"
-    "CRLF line ends are accepted.\n"
+    "an empty score and \"Floating point overflow.\". When a line was not scored, a\n"
+    "summary on standard error counts the lines of each status; when no number could be\n"
+    "read at all, it names the decimal separator used (see --separator).\n"
+    "\n"
+    "A malformed line (not three fields, unknown sex) gives an empty score, a status\n"
+    "saying what is wrong and a message on standard error with its file, line number and\n"
+    "the offending text. A line longer than 16 MB (16777216 bytes, line end not counted)\n"
+    "is read through to its end and gets an empty score and the status \"line too long\".\n"
+    "Lines end in LF or CR LF. A file may start with a UTF-8 byte-order mark, which is\n"
+    "skipped, or be UTF-16 (LE or BE) with its byte-order mark; the output is UTF-8.\n"
+    "Results are written as soon as the input pauses and at the end of each file.\n"
     "\n"
     "Options:\n"
     "  --precision N   digits after the separator, 0 to 10 (default 4); the score keeps\n"
     "                  at most N + 3 significant digits, as in the calculator\n"
-    "  --separator C   the decimal separator, one character, for reading and writing\n"
-    "                  (default: the locale's, from LC_ALL, LC_NUMERIC or LANG; \".\" when\n"
-    "                  it cannot be read or is longer than one character)\n"
+    "  --separator C   the decimal separator, one printable character other than a digit,\n"
+    "                  a sign, E or e, for reading and writing (default: the locale's, from\n"
+    "                  LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is longer\n"
+    "                  than one character or is not one --separator would take)\n"
     "  --hex           write score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
     "                  word, then the 64-bit significand); a number that was not read or\n"
     "                  computed is left empty\n"
     "  --help          show this text\n"
     "\n"
-    "Exit status: 0 when every line was scored or complained about, 1 when a line was\n"
-    "malformed or a file could not be read, 2 for a bad option.\n";
+    "Exit status: 0 when every line was scored or answered with the calculator's\n"
+    "complaint; 1 when a line was malformed or too long, an input could not be read (the\n"
+    "other inputs are still scored), or standard output could not be written (the\n"
+    "scorer then stops at once); 2 for a bad option.\n";
 
 struct Options {
     int precision = 4;
@@ -184,9 +193,18 @@ std::size_t Utf8CharLength(std::string_view s)
     return length;
 }
 
+// Characters that show nothing, or nothing but a space: a byte-order mark in the middle
+// of a file, a no-break space after "МУЖ".
+bool Invisible(unsigned code)
+{
+    return (code >= 0x80 && code <= 0xA0) || code == 0xAD || (code >= 0x2000 && code <= 0x200F) ||
+           (code >= 0x2028 && code <= 0x202F) || (code >= 0x205F && code <= 0x206F) || code == 0x3000 ||
+           code == 0xFEFF;
+}
+
 // `text` in double quotes for a message: at most 40 characters, then "..." after the
-// quote; a quote, a backslash, tabs and other control characters and bytes that are not
-// UTF-8 escaped, so that the message stays one line of valid text.
+// quote; a quote, a backslash, control characters, invisible characters and bytes that
+// are not UTF-8 escaped, so that the message stays one line of valid, visible text.
 std::string Quoted(std::string_view text)
 {
     constexpr int kMaxCharacters = 40;
@@ -197,7 +215,16 @@ std::string Quoted(std::string_view text)
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             if (const std::size_t length = Utf8CharLength(text.substr(i)); length != 0) {
-                quoted.append(text.substr(i, length));
+                unsigned code = c & (0x7F >> length);
+                for (std::size_t k = 1; k < length; ++k)
+                    code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+                if (Invisible(code)) {
+                    char escaped[16];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04X", code);
+                    quoted += escaped;
+                } else {
+                    quoted.append(text.substr(i, length));
+                }
                 i += length;
                 continue;
             }
@@ -211,10 +238,9 @@ std::string Quoted(std::string_view text)
         } else if (c == '\r') {
             quoted += "\\r";
         } else if (c < 0x20 || c >= 0x7F) {
-            static const char kHex[] = "0123456789ABCDEF";
-            quoted += "\\x";
-            quoted += kHex[c >> 4];
-            quoted += kHex[c & 15];
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            quoted += escaped;
         } else {
             quoted += static_cast<char>(c);
         }
@@ -407,20 +433,10 @@ private:
     }
 
     const Options& options_;
-    batch::CheckedOutput out_{STDOUT_FILENO};
+    batch::CheckedOutput out_{1};
     std::string problem_;
     long long counts_[kKinds] = {};
 };
-
-// A standard descriptor that is closed would be taken by the next file opened, and
-// results would go into an input. Each closed one is opened on /dev/null the wrong way
-// round, so that using it still fails with "Bad file descriptor", as it would have.
-void HoldClosedStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-            ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-}
 
 // Where the separator came from, for the hint.
 std::string SeparatorOrigin(bool fromOption)
@@ -439,7 +455,7 @@ std::string SeparatorOrigin(bool fromOption)
 
 int main(int argc, char** argv)
 {
-    HoldClosedStandardDescriptors();
+    batch::PrepareStandardDescriptors();
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)
@@ -453,7 +469,7 @@ int main(int argc, char** argv)
         for (const std::string& file : options.files) {
             const bool isStdin = file == "-";
             const std::string name = isStdin ? "<stdin>" : file;
-            const int fd = isStdin ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = isStdin ? 0 : batch::OpenForReading(file.c_str());
             if (fd < 0) {
                 scorer.Complain(name + ": " + std::strerror(errno));
                 good = false;
@@ -461,7 +477,7 @@ int main(int argc, char** argv)
             }
             const Scorer::Ending ending = scorer.ScoreInput(fd, name);
             if (!isStdin)
-                ::close(fd);
+                batch::CloseFile(fd);
             if (ending == Scorer::Ending::OutputFailed)
                 break;
             good &= ending == Scorer::Ending::Good;
