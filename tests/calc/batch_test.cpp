@@ -685,7 +685,9 @@ TEST(Batch, AnUnusableLocaleSeparatorGivesAFullStop)
         SCOPED_TRACE(row.name);
         if (!locales.Make(row.name, row.point))
             GTEST_SKIP() << "localedef cannot build test locales here";
-        const BatchRun run = Score(row.input, "", "LOCPATH=" + locales.Dir() + " LC_ALL=" + row.name);
+        // LSAN_OPTIONS: with LOCPATH set, glibc keeps each parsed search path for good.
+        const BatchRun run = Score(row.input, "", "LSAN_OPTIONS=detect_leaks=0 LOCPATH=" + locales.Dir() +
+                                                      " LC_ALL=" + row.name);
         EXPECT_EQ(run.out, row.out);
         EXPECT_EQ(run.status, 0);
     }

@@ -1,5 +1,6 @@
 // Locales with odd decimal points, compiled by localedef into a folder of our own (no root
-// needed): the process, or a child, finds them through LOCPATH.
+// needed): the process, or a child, finds them through LOCPATH. Include it in one source
+// file of a test binary only.
 #pragma once
 
 #include <cstdlib>
@@ -7,6 +8,10 @@
 #include <locale.h>
 #include <string>
 #include <unistd.h>
+
+// With LOCPATH set, glibc keeps each parsed search path for good (allocated in
+// __argz_add_sep, never freed): the C library's leak, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace wilks::test {
 
