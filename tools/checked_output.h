@@ -14,9 +14,11 @@ public:
     CheckedOutput(const CheckedOutput&) = delete;
     CheckedOutput& operator=(const CheckedOutput&) = delete;
 
-    void Write(std::string_view text)
+    void Write(std::string_view text) { buffer_.append(text); }
+    // Called after each whole record: writes out once enough has gathered, so that what
+    // has been written always ends with a whole record.
+    void EndRecord()
     {
-        buffer_.append(text);
         if (buffer_.size() >= kBufferSize)
             Flush();
     }

@@ -40,6 +40,11 @@ inline long WriteSome(int fd, const char* data, std::size_t size)
         const long n = ::_write(fd, data, static_cast<unsigned>(size));
 #else
         const long n = static_cast<long>(::write(fd, data, size));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) { // a non-blocking output: wait
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
 #endif
         if (n >= 0 || errno != EINTR)
             return n;

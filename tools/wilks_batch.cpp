@@ -430,6 +430,7 @@ private:
             out_.Write(totalHex);
         }
         out_.Write("\n");
+        out_.EndRecord();
     }
 
     const Options& options_;
@@ -465,6 +466,7 @@ int main(int argc, char** argv)
     bool good = true;
     if (help) {
         scorer.Out().Write(kHelp);
+        scorer.Out().EndRecord();
     } else {
         for (const std::string& file : options.files) {
             const bool isStdin = file == "-";

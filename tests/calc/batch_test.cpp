@@ -341,31 +341,64 @@ std::string ReadUntil(int fd, std::size_t size)
 
 // A result is out as soon as the scorer would wait for more input, not at the end: a
 // slow producer's lines are seen one by one, and a scorer killed later has lost nothing.
+// The same when the input pipe is non-blocking (the scorer then waits for data itself).
 TEST(BatchOutput, ResultsAreWrittenWhileTheInputWaits)
 {
-    int input[2], output[2];
-    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    for (const bool nonBlocking : {false, true}) {
+        SCOPED_TRACE(nonBlocking ? "non-blocking input" : "blocking input");
+        int input[2], output[2];
+        ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        if (nonBlocking)
+            fcntl(input[0], F_SETFL, O_NONBLOCK);
+        std::fflush(nullptr);
+        const pid_t scorer = fork();
+        if (scorer == 0) {
+            dup2(input[0], 0);
+            dup2(output[1], 1);
+            ExecScorer({});
+        }
+        close(input[0]);
+        close(output[1]);
+        const std::string line = "0\t100\t700\n", result = "426.0124\tОК\n";
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            EXPECT_EQ(ReadUntil(output[0], result.size()), result) << "line " << i + 1;
+        }
+        close(input[1]);
+        EXPECT_EQ(ReadUntil(output[0], 1), "");
+        close(output[0]);
+        int status = 0;
+        waitpid(scorer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// A non-blocking standard output that is full is waited for, not taken for a failure: a
+// pipe of one page gets the first 64 KB write only in part, and the next one finds it full.
+TEST(BatchOutput, ANonBlockingOutputIsWaitedFor)
+{
+    const std::string dir = TempDir();
+    const std::string lines = Repeat("0\t100\t700\n", 100'000);
+    std::ofstream(dir + "/in") << lines;
+    int output[2];
     ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    fcntl(output[1], F_SETPIPE_SZ, 4096);
+    fcntl(output[1], F_SETFL, O_NONBLOCK);
     std::fflush(nullptr);
     const pid_t scorer = fork();
     if (scorer == 0) {
-        dup2(input[0], 0);
         dup2(output[1], 1);
-        ExecScorer({});
+        ExecScorer({dir + "/in"});
     }
-    close(input[0]);
     close(output[1]);
-    const std::string line = "0\t100\t700\n", result = "426.0124\tОК\n";
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        EXPECT_EQ(ReadUntil(output[0], result.size()), result) << "line " << i + 1;
-    }
-    close(input[1]);
-    EXPECT_EQ(ReadUntil(output[0], 1), "");
+    const std::string expected = Repeat("426.0124\tОК\n", 100'000);
+    EXPECT_TRUE(ReadUntil(output[0], expected.size() + 1) == expected);
     close(output[0]);
     int status = 0;
     waitpid(scorer, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::system(("rm -rf " + dir).c_str());
 }
 
 // With standard error and output in one place, a message about line N comes after the
