@@ -9,6 +9,7 @@
 #include <io.h>
 #else
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -81,6 +82,21 @@ inline bool InputReady(int fd, bool lastReadFilledBuffer)
     (void)lastReadFilledBuffer;
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) != 0;
+#endif
+}
+
+// Whether the input `in` is the regular file that `out` writes to: reading it would meet
+// its own results and go on for as long as the disk lasts.
+inline bool SameRegularFile(int in, int out)
+{
+#ifdef _WIN32
+    (void)in;
+    (void)out;
+    return false;
+#else
+    struct stat a, b;
+    return ::fstat(in, &a) == 0 && ::fstat(out, &b) == 0 && S_ISREG(b.st_mode) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 #endif
 }
 

@@ -477,6 +477,13 @@ int main(int argc, char** argv)
                 good = false;
                 continue;
             }
+            if (batch::SameRegularFile(fd, 1)) {
+                scorer.Complain(name + ": input file is output file");
+                if (!isStdin)
+                    batch::CloseFile(fd);
+                good = false;
+                continue;
+            }
             const Scorer::Ending ending = scorer.ScoreInput(fd, name);
             if (!isStdin)
                 batch::CloseFile(fd);

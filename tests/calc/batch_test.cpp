@@ -466,6 +466,28 @@ TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
     std::system(("rm -rf " + dir).c_str());
 }
 
+// `wilks-batch meet >> meet` would read its own results for as long as the disk lasts.
+TEST(BatchInput, AnInputThatIsTheOutputFileIsNotRead)
+{
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/meet") << "0\t100\t700\n";
+    std::ofstream(dir + "/other") << "1\t60\t400\n";
+    for (const bool asStandardInput : {false, true}) {
+        SCOPED_TRACE(asStandardInput ? "as standard input" : "named");
+        const int out = open((dir + "/meet").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int in = asStandardInput ? open((dir + "/meet").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        const ChildRun run = RunChild({asStandardInput ? "-" : dir + "/meet", dir + "/other"}, in, out);
+        close(out);
+        if (in >= 0)
+            close(in);
+        EXPECT_EQ(run.err, "wilks-batch: " + (asStandardInput ? std::string("<stdin>") : dir + "/meet") +
+                               ": input file is output file\n");
+        EXPECT_EQ(run.code, 1);
+    }
+    EXPECT_EQ(ReadFile(dir + "/meet"), "0\t100\t700\n445.9548\tОК\n445.9548\tОК\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
 // 16 MB to the byte, line end not counted; longer lines are read through and reported,
 // and the lines after them scored.
 TEST(BatchInput, LinesOverTheLengthLimitAreReportedAndSkipped)
