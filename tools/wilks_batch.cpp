@@ -9,6 +9,7 @@
 
 #include "checked_output.h"
 #include "line_reader.h"
+#include "quoted.h"
 #include "system_io.h"
 
 #include <cerrno>
@@ -170,87 +171,6 @@ bool ParseSex(std::string_view text, int& sexIndex)
     return true;
 }
 
-// The length of the well-formed UTF-8 character at the start of `s`, 0 when there is none.
-std::size_t Utf8CharLength(std::string_view s)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF; // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-    else
-        return 0;
-    if (s.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
-// Characters that show nothing, or nothing but a space: a byte-order mark in the middle
-// of a file, a no-break space after "МУЖ".
-bool Invisible(unsigned code)
-{
-    return (code >= 0x80 && code <= 0xA0) || code == 0xAD || (code >= 0x2000 && code <= 0x200F) ||
-           (code >= 0x2028 && code <= 0x202F) || (code >= 0x205F && code <= 0x206F) || code == 0x3000 ||
-           code == 0xFEFF;
-}
-
-// `text` in double quotes for a message: at most 40 characters, then "..." after the
-// quote; a quote, a backslash, control characters, invisible characters and bytes that
-// are not UTF-8 escaped, so that the message stays one line of valid, visible text.
-std::string Quoted(std::string_view text)
-{
-    constexpr int kMaxCharacters = 40;
-    std::string quoted = "\"";
-    int characters = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && characters < kMaxCharacters; ++characters) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            if (const std::size_t length = Utf8CharLength(text.substr(i)); length != 0) {
-                unsigned code = c & (0x7F >> length);
-                for (std::size_t k = 1; k < length; ++k)
-                    code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-                if (Invisible(code)) {
-                    char escaped[16];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04X", code);
-                    quoted += escaped;
-                } else {
-                    quoted.append(text.substr(i, length));
-                }
-                i += length;
-                continue;
-            }
-        }
-        ++i;
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c == '\t') {
-            quoted += "\\t";
-        } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (c < 0x20 || c >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            quoted += escaped;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    quoted += '"';
-    if (i < text.size())
-        quoted += "...";
-    return quoted;
-}
-
 // What became of the lines, for the summary at the end.
 enum Kind {
     kScored,
@@ -288,8 +208,8 @@ public:
                     good = false;
                 }
             } else if (result == batch::LineReader::Result::TooLong) {
-                Complain(name + ":" + std::to_string(number) + ": " + kTooLongStatus);
                 Malformed(kTooLong, kTooLongStatus, {});
+                Complain(name + ":" + std::to_string(number) + ": " + kTooLongStatus);
                 good = false;
             } else if (result == batch::LineReader::Result::Error) {
                 Complain(name + ": " + std::strerror(reader.Error()));
@@ -324,15 +244,16 @@ public:
         const long long unscored = total - counts_[kScored];
         if (unscored == 0)
             return;
-        const char* const labels[kKinds] = {
-            "", kStatusNotANumber.data(), kStatusMenRange.data(), kStatusWomenRange.data(),
+        const std::string_view labels[kKinds] = {
+            "", wilks::kStatusNotANumber, wilks::kStatusMenRange, wilks::kStatusWomenRange,
             "Floating point overflow.", "expected 3 tab-separated fields", "unknown sex", "line too long"};
         std::string summary = std::to_string(unscored) + " of " + std::to_string(total) +
                               (total == 1 ? " line" : " lines") + " not scored:";
         const char* comma = "";
         for (int kind = kNotANumber; kind < kKinds; ++kind) {
             if (counts_[kind] != 0) {
-                summary += std::string(comma) + " " + std::to_string(counts_[kind]) + " \"" + labels[kind] + "\"";
+                summary += std::string(comma) + " " + std::to_string(counts_[kind]) + " \"" +
+                           std::string(labels[kind]) + "\"";
                 comma = ",";
             }
         }
@@ -348,10 +269,6 @@ public:
     }
 
 private:
-    static constexpr std::string_view kStatusNotANumber = wilks::kStatusNotANumber;
-    static constexpr std::string_view kStatusMenRange = wilks::kStatusMenRange;
-    static constexpr std::string_view kStatusWomenRange = wilks::kStatusWomenRange;
-
     bool BeforeWait() override { return out_.Flush(); }
 
     bool ScoreLine(std::string_view line)
@@ -370,12 +287,12 @@ private:
         if (count != 3) {
             const std::string status = "expected 3 tab-separated fields (sex, body weight, total), found " +
                                        std::to_string(count);
-            return Malformed(kFieldCount, status, status + " in " + Quoted(line));
+            return Malformed(kFieldCount, status, status + " in " + batch::Quoted(line));
         }
         int sexIndex;
         if (!ParseSex(fields[0], sexIndex))
             return Malformed(kUnknownSex, "unknown sex: expected 0, 1, МУЖ or ЖЕН",
-                             "unknown sex " + Quoted(fields[0]) + ": expected 0, 1, МУЖ or ЖЕН");
+                             "unknown sex " + batch::Quoted(fields[0]) + ": expected 0, 1, МУЖ or ЖЕН");
 
         const wilks::Evaluation e = wilks::Evaluate(sexIndex, fields[1], fields[2], options_.separator);
         std::string score;

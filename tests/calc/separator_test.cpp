@@ -83,7 +83,8 @@ TEST(DecimalSeparator, OnlyCharactersThatCannotBelongToANumberAreUsable)
         {'\x7f', false}, {'\x80', false}, {'\xa0', false}, {'\xb7', false}, {'\xff', false},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(IsUsableDecimalSeparator(row.c), row.usable) << "character " << int(static_cast<unsigned char>(row.c));
+        EXPECT_EQ(IsUsableDecimalSeparator(row.c), row.usable)
+            << "character " << int(static_cast<unsigned char>(row.c));
 }
 
 // A locale's point that --separator would refuse falls back to "."; one it would take is used.
