@@ -12,6 +12,22 @@
 
 namespace wilks {
 
+bool IsUsableDecimalSeparator(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 0x7F || (u >= '0' && u <= '9'))
+        return false;
+    return c != '+' && c != '-' && c != 'E' && c != 'e';
+}
+
+namespace {
+
+// Every separator the system hands over passes here: a "0" would turn 445.9548 into
+// 44509548, a tab or a newline would split an output line, "e" would read "1e2" as 1.2.
+char UsableOrFullStop(char c) { return IsUsableDecimalSeparator(c) ? c : '.'; }
+
+} // namespace
+
 #ifdef _WIN32
 
 char DecimalSeparatorFromEnvironment()
@@ -20,7 +36,7 @@ char DecimalSeparatorFromEnvironment()
     char buffer[2];
     if (GetLocaleInfoA(GetThreadLocale(), LOCALE_SDECIMAL, buffer, sizeof buffer) == 0)
         return '.';
-    return buffer[0];
+    return UsableOrFullStop(buffer[0]);
 }
 
 char DecimalSeparatorAfterSettingsChange()
@@ -40,7 +56,7 @@ char DecimalSeparatorOfLocale(const char* localeName)
         return '.';
     const char* point = nl_langinfo_l(RADIXCHAR, locale);
     // One byte only: a multi-byte point (U+066B in UTF-8, say) is longer than one character.
-    const char separator = point != nullptr && std::strlen(point) == 1 ? point[0] : '.';
+    const char separator = point != nullptr && std::strlen(point) == 1 ? UsableOrFullStop(point[0]) : '.';
     freelocale(locale);
     return separator;
 }

@@ -7,10 +7,15 @@
 #include "separator.h"
 #include "wilks.h"
 
+#include "checked_output.h"
+#include "line_reader.h"
+#include "quoted.h"
+#include "system_io.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,30 +40,41 @@ const char kHelp[] =
     "\n"
     "The status is the calculator's status text (\"ОК\" with a score; otherwise the\n"
     "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
-    "an empty score and \"Floating point overflow.\". A malformed line (not three fields,\n"
-    "unknown sex) gives an empty score, a status saying what is wrong and a message on\n"
-    "standard error with its line number; the exit status is then 1, after all lines.\n"
-    "CRLF line ends are accepted.\n"
+    "an empty score and \"Floating point overflow.\". When a line was not scored, a\n"
+    "summary on standard error counts the lines of each status; when no number could be\n"
+    "read at all, it names the decimal separator used (see --separator).\n"
+    "\n"
+    "A malformed line (not three fields, unknown sex) gives an empty score, a status\n"
+    "saying what is wrong and a message on standard error with its file, line number and\n"
+    "the offending text. A line longer than 16 MB (16777216 bytes, line end not counted)\n"
+    "is read through to its end and gets an empty score and the status \"line too long\".\n"
+    "Lines end in LF or CR LF. A file may start with a UTF-8 byte-order mark, which is\n"
+    "skipped, or be UTF-16 (LE or BE) with its byte-order mark; the output is UTF-8.\n"
+    "Results are written as soon as the input pauses and at the end of each file.\n"
     "\n"
     "Options:\n"
     "  --precision N   digits after the separator, 0 to 10 (default 4); the score keeps\n"
     "                  at most N + 3 significant digits, as in the calculator\n"
-    "  --separator C   the decimal separator, one character, for reading and writing\n"
-    "                  (default: the locale's, from LC_ALL, LC_NUMERIC or LANG; \".\" when\n"
-    "                  it cannot be read or is longer than one character)\n"
+    "  --separator C   the decimal separator, one printable character other than a digit,\n"
+    "                  a sign, E or e, for reading and writing (default: the locale's, from\n"
+    "                  LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is longer\n"
+    "                  than one character or is not one --separator would take)\n"
     "  --hex           write score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
     "                  word, then the 64-bit significand); a number that was not read or\n"
     "                  computed is left empty\n"
     "  --help          show this text\n"
     "\n"
-    "Exit status: 0 when every line was scored or complained about, 1 when a line was\n"
-    "malformed or a file could not be read, 2 for a bad option.\n";
+    "Exit status: 0 when every line was scored or answered with the calculator's\n"
+    "complaint; 1 when a line was malformed or too long, an input could not be read (the\n"
+    "other inputs are still scored), or standard output could not be written (the\n"
+    "scorer then stops at once); 2 for a bad option.\n";
 
 struct Options {
     int precision = 4;
     char separator = '.';
     bool hex = false;
+    bool separatorGiven = false;
     std::vector<std::string> files;
 };
 
@@ -84,15 +100,13 @@ bool ParsePrecision(std::string_view text, int& precision)
     return true;
 }
 
-// One printable ASCII character that cannot be mistaken for part of a number.
+// One printable ASCII character that cannot be mistaken for part of a number: the same
+// rule the locale's separator has to pass.
 bool ParseSeparator(std::string_view text, char& separator)
 {
-    if (text.size() != 1)
+    if (text.size() != 1 || !wilks::IsUsableDecimalSeparator(text[0]))
         return false;
-    const char c = text[0];
-    if (c <= ' ' || c > '~' || (c >= '0' && c <= '9') || std::strchr("+-Ee", c) != nullptr)
-        return false;
-    separator = c;
+    separator = text[0];
     return true;
 }
 
@@ -135,6 +149,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         if (name == "--precision" && !ParsePrecision(value, options.precision))
             return Usage("--precision takes a whole number from 0 to 10, not '" + std::string(value) + "'");
+        if (name == "--separator")
+            options.separatorGiven = true;
         if (name == "--separator" && !ParseSeparator(value, options.separator))
             return Usage("--separator takes one printable character other than a digit, a sign, "
                          "E, e or a space, not '" + std::string(value) + "'");
@@ -143,26 +159,6 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         options.files.emplace_back("-");
     return 0;
 }
-
-class Output {
-public:
-    ~Output() { Flush(); }
-    void Write(std::string_view text)
-    {
-        buffer_.append(text);
-        if (buffer_.size() >= 1 << 16)
-            Flush();
-    }
-    void Flush()
-    {
-        if (!buffer_.empty())
-            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
-    }
-
-private:
-    std::string buffer_;
-};
 
 bool ParseSex(std::string_view text, int& sexIndex)
 {
@@ -175,27 +171,106 @@ bool ParseSex(std::string_view text, int& sexIndex)
     return true;
 }
 
-class Scorer {
+// What became of the lines, for the summary at the end.
+enum Kind {
+    kScored,
+    kNotANumber,
+    kMenRange,
+    kWomenRange,
+    kOverflow,
+    kFieldCount,
+    kUnknownSex,
+    kTooLong,
+    kKinds
+};
+
+const std::string kTooLongStatus = "line too long: over 16 MB (" + std::to_string(batch::kMaxLineBytes) + " bytes)";
+
+class Scorer : private batch::LineReader::Waiter {
 public:
     explicit Scorer(const Options& options) : options_(options) {}
 
-    // Scores every line of `in`; false when a line was malformed.
-    bool ScoreStream(std::istream& in, const std::string& name)
+    enum class Ending { Good, Bad, OutputFailed };
+
+    // Scores every line of the input `fd`; Bad when a line was malformed or a read failed.
+    Ending ScoreInput(int fd, const std::string& name)
     {
         bool good = true;
-        std::string line;
-        for (long long number = 1; std::getline(in, line); ++number) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!ScoreLine(line)) {
-                std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, problem_.c_str());
+        batch::LineReader reader(fd, *this);
+        std::string_view line;
+        for (long long number = 1;; ++number) {
+            const batch::LineReader::Result result = reader.Next(line);
+            if (result == batch::LineReader::Result::Line) {
+                if (!line.empty() && line.back() == '\r')
+                    line.remove_suffix(1);
+                if (!ScoreLine(line)) {
+                    Complain(name + ":" + std::to_string(number) + ": " + problem_);
+                    good = false;
+                }
+            } else if (result == batch::LineReader::Result::TooLong) {
+                Malformed(kTooLong, kTooLongStatus, {});
+                Complain(name + ":" + std::to_string(number) + ": " + kTooLongStatus);
                 good = false;
+            } else if (result == batch::LineReader::Result::Error) {
+                Complain(name + ": " + std::strerror(reader.Error()));
+                good = false;
+                break;
+            } else {
+                break; // the end, or stopped because the output failed
+            }
+            if (out_.Failed())
+                break;
+        }
+        out_.Flush(); // each input's results are out before the next is opened
+        return out_.Failed() ? Ending::OutputFailed : good ? Ending::Good : Ending::Bad;
+    }
+
+    batch::CheckedOutput& Out() { return out_; }
+
+    // One line on standard error, after every result written so far.
+    void Complain(const std::string& message)
+    {
+        out_.Flush();
+        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    }
+
+    // When a line was not scored: how many lines got each status, and, when no number at
+    // all could be read, which separator was used and how to give another.
+    void Summarize(const std::string& separatorOrigin)
+    {
+        long long total = 0;
+        for (long long count : counts_)
+            total += count;
+        const long long unscored = total - counts_[kScored];
+        if (unscored == 0)
+            return;
+        const std::string_view labels[kKinds] = {
+            "", wilks::kStatusNotANumber, wilks::kStatusMenRange, wilks::kStatusWomenRange,
+            "Floating point overflow.", "expected 3 tab-separated fields", "unknown sex", "line too long"};
+        std::string summary = std::to_string(unscored) + " of " + std::to_string(total) +
+                              (total == 1 ? " line" : " lines") + " not scored:";
+        const char* comma = "";
+        for (int kind = kNotANumber; kind < kKinds; ++kind) {
+            if (counts_[kind] != 0) {
+                summary += std::string(comma) + " " + std::to_string(counts_[kind]) + " \"" +
+                           std::string(labels[kind]) + "\"";
+                comma = ",";
             }
         }
-        return good;
+        std::fprintf(stderr, "%s: %s\n", kProgram, summary.c_str());
+        if (counts_[kNotANumber] != 0 &&
+            counts_[kScored] + counts_[kMenRange] + counts_[kWomenRange] + counts_[kOverflow] == 0) {
+            const char other = options_.separator == '.' ? ',' : '.';
+            std::fprintf(stderr,
+                         "%s: no number could be read with the decimal separator '%c' (%s); if the "
+                         "numbers use another, give it with --separator, for example --separator %c\n",
+                         kProgram, options_.separator, separatorOrigin.c_str(), other);
+        }
     }
 
 private:
+    bool BeforeWait() override { return out_.Flush(); }
+
     bool ScoreLine(std::string_view line)
     {
         std::string_view fields[3];
@@ -209,12 +284,15 @@ private:
                 break;
             start = tab + 1;
         }
-        if (count != 3)
-            return Malformed("expected 3 tab-separated fields (sex, body weight, total), found " +
-                             std::to_string(count));
+        if (count != 3) {
+            const std::string status = "expected 3 tab-separated fields (sex, body weight, total), found " +
+                                       std::to_string(count);
+            return Malformed(kFieldCount, status, status + " in " + batch::Quoted(line));
+        }
         int sexIndex;
         if (!ParseSex(fields[0], sexIndex))
-            return Malformed("unknown sex: expected 0, 1, МУЖ or ЖЕН");
+            return Malformed(kUnknownSex, "unknown sex: expected 0, 1, МУЖ or ЖЕН",
+                             "unknown sex " + batch::Quoted(fields[0]) + ": expected 0, 1, МУЖ or ЖЕН");
 
         const wilks::Evaluation e = wilks::Evaluate(sexIndex, fields[1], fields[2], options_.separator);
         std::string score;
@@ -225,15 +303,34 @@ private:
         std::string status = e.outcome == wilks::Outcome::Overflow
                                  ? wilks::WithClosingFullStop(wilks::EOverflow().Message())
                                  : std::string(wilks::StatusText(e.outcome, sexIndex));
+        ++counts_[KindOf(e.outcome, sexIndex)];
         WriteRecord(score, status, e.hasBodyWeight ? wilks::HexOf(e.bodyWeight) : std::string(),
                     e.hasTotal ? wilks::HexOf(e.total) : std::string());
         return true;
     }
 
-    bool Malformed(std::string problem)
+    static Kind KindOf(wilks::Outcome outcome, int sexIndex)
     {
+        switch (outcome) {
+        case wilks::Outcome::Score:
+            return kScored;
+        case wilks::Outcome::NotANumber:
+            return kNotANumber;
+        case wilks::Outcome::OutOfRange:
+            return sexIndex == wilks::kMen ? kMenRange : kWomenRange;
+        case wilks::Outcome::Overflow:
+            return kOverflow;
+        }
+        return kNotANumber;
+    }
+
+    // The line's record says what is wrong; `problem_` (with the offending text) goes to
+    // standard error.
+    bool Malformed(Kind kind, const std::string& status, std::string problem)
+    {
+        ++counts_[kind];
         problem_ = std::move(problem);
-        WriteRecord({}, problem_, {}, {});
+        WriteRecord({}, status, {}, {});
         return false;
     }
 
@@ -250,41 +347,73 @@ private:
             out_.Write(totalHex);
         }
         out_.Write("\n");
+        out_.EndRecord();
     }
 
     const Options& options_;
-    Output out_;
+    batch::CheckedOutput out_{1};
     std::string problem_;
+    long long counts_[kKinds] = {};
 };
+
+// Where the separator came from, for the hint.
+std::string SeparatorOrigin(bool fromOption)
+{
+    if (fromOption)
+        return "given by --separator";
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::string("the locale's, ") + name + "=" + value;
+    }
+    return "the default";
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    batch::PrepareStandardDescriptors();
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)
         return status;
-    if (help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
 
-    std::ios::sync_with_stdio(false);
     Scorer scorer(options);
     bool good = true;
-    for (const std::string& file : options.files) {
-        if (file == "-") {
-            good &= scorer.ScoreStream(std::cin, "<stdin>");
-            continue;
+    if (help) {
+        scorer.Out().Write(kHelp);
+        scorer.Out().EndRecord();
+    } else {
+        for (const std::string& file : options.files) {
+            const bool isStdin = file == "-";
+            const std::string name = isStdin ? "<stdin>" : file;
+            const int fd = isStdin ? 0 : batch::OpenForReading(file.c_str());
+            if (fd < 0) {
+                scorer.Complain(name + ": " + std::strerror(errno));
+                good = false;
+                continue;
+            }
+            if (batch::SameRegularFile(fd, 1)) {
+                scorer.Complain(name + ": input file is output file");
+                if (!isStdin)
+                    batch::CloseFile(fd);
+                good = false;
+                continue;
+            }
+            const Scorer::Ending ending = scorer.ScoreInput(fd, name);
+            if (!isStdin)
+                batch::CloseFile(fd);
+            if (ending == Scorer::Ending::OutputFailed)
+                break;
+            good &= ending == Scorer::Ending::Good;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), std::strerror(errno));
-            good = false;
-            continue;
-        }
-        good &= scorer.ScoreStream(in, file);
     }
+    if (!scorer.Out().Close()) {
+        std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(scorer.Out().Error()));
+        return 1;
+    }
+    if (!help)
+        scorer.Summarize(SeparatorOrigin(options.separatorGiven));
     return good ? 0 : 1;
 }

@@ -3,11 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include "crafted_locale.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <poll.h>
+#include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,6 +48,77 @@ BatchRun Score(const std::string& input, const std::string& arguments = "", cons
     return run;
 }
 
+std::string TempDir()
+{
+    char dir[] = "/tmp/wilks-batch-test-XXXXXX";
+    return mkdtemp(dir);
+}
+
+// In a child process: becomes the scorer with `arguments` (through the shell, so that
+// WILKS_BATCH may start with an emulator's command).
+[[noreturn]] void ExecScorer(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{"sh", "-c", "exec " WILKS_BATCH " \"$@\"", "sh"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    setenv("LC_ALL", "C", 1);
+    execv("/bin/sh", argv.data());
+    _exit(127);
+}
+
+struct ChildRun {
+    std::string err;
+    int code = -1;   // the exit status, -1 when killed
+    int signal = 0;  // the signal that killed it
+    long maxRssKb = 0;
+};
+
+// Runs the scorer with `arguments`, standard input from `in` and standard output to `out`
+// (-1: closed), with LC_ALL=C; standard error goes to a file, or with the output when
+// `errorsWithOutput`. `prepare` runs in the child just before the scorer starts.
+ChildRun RunChild(const std::vector<std::string>& arguments, int in, int out,
+                  const std::function<void()>& prepare = {}, bool errorsWithOutput = false)
+{
+    const std::string dir = TempDir();
+    const std::string errPath = dir + "/err";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Out of the way of 0, 1 and 2 first, then into place.
+        const int movedIn = in >= 0 ? fcntl(in, F_DUPFD, 10) : -1;
+        const int movedOut = out >= 0 ? fcntl(out, F_DUPFD, 10) : -1;
+        const int movedErr = fcntl(errorsWithOutput && out >= 0 ? out : err, F_DUPFD, 10);
+        movedIn >= 0 ? dup2(movedIn, 0) : close(0);
+        movedOut >= 0 ? dup2(movedOut, 1) : close(1);
+        dup2(movedErr, 2);
+        for (int fd : {movedIn, movedOut, movedErr, err})
+            if (fd > 2)
+                close(fd);
+        if (prepare)
+            prepare();
+        ExecScorer(arguments);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ChildRun run{ReadFile(errPath), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                 WIFSIGNALED(status) ? WTERMSIG(status) : 0, usage.ru_maxrss};
+    std::system(("rm -rf " + dir).c_str());
+    return run;
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 TEST(Batch, ScoresEveryLineInOrder)
 {
     const BatchRun run = Score("0\t82.5\t600\n"
@@ -56,7 +139,10 @@ TEST(Batch, ScoresEveryLineInOrder)
                        "1204.8570\tОК\n"
                        "\tFloating point overflow.\n"
                        "0.0000\tОК\n");
-    EXPECT_EQ(run.err, "");
+    // The calculator's complaints are answers, not failures: status 0, and one summary.
+    EXPECT_EQ(run.err, "wilks-batch: 4 of 9 lines not scored: 1 \"Данные введены не полностью или неверно\", "
+                       "1 \"Для мужчин вес может быть от 35 до 205 кг.\", "
+                       "1 \"Для женщин вес может быть от 30 до 150 кг.\", 1 \"Floating point overflow.\"\n");
     EXPECT_EQ(run.status, 0);
 }
 
@@ -159,6 +245,511 @@ TEST(Batch, HelpExplainsTheFormatAndOptions)
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"--precision", "--separator", "--hex", "sex<TAB>body weight<TAB>total"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+// Standard output that cannot take the results: one message naming it and the error, the
+// scorer stops there (no word about the malformed last line), exit status 1. The input is
+// a named file, which a closed standard output must not turn into an output.
+TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
+{
+    const std::string dir = TempDir();
+    const std::string big = Repeat("0\t100\t700\n", 200'000) + "x\n";
+    const std::string small = "0\t100\t700\n";
+    const struct {
+        const char* name;
+        std::function<int()> open; // the child's standard output, -1 for closed
+        std::function<void()> prepare;
+        int error;
+        bool smallToo; // also when all of the output fits the buffer: the last flush fails
+    } rows[] = {
+        {"/dev/full", [] { return open("/dev/full", O_WRONLY | O_CLOEXEC); }, {}, ENOSPC, true},
+        {"closed", [] { return -1; }, {}, EBADF, true},
+        {"pipe without a reader, SIGPIPE ignored",
+         [] {
+             int ends[2];
+             pipe2(ends, O_CLOEXEC);
+             close(ends[0]);
+             return ends[1];
+         },
+         [] { signal(SIGPIPE, SIG_IGN); }, EPIPE, true},
+        {"file over the size limit, SIGXFSZ ignored",
+         [dir] { return open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); },
+         [] {
+             signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{100'000, 100'000};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         EFBIG, false},
+    };
+    for (const auto& row : rows) {
+        for (const std::string* input : {&big, &small}) {
+            if (input == &small && !row.smallToo)
+                continue;
+            SCOPED_TRACE(std::string(row.name) + (input == &big ? ", 200,000 lines" : ", one line"));
+            std::ofstream(dir + "/in", std::ios::binary) << *input;
+            const int out = row.open();
+            const ChildRun run = RunChild({dir + "/in"}, -1, out, row.prepare);
+            if (out >= 0)
+                close(out);
+            EXPECT_EQ(run.err, std::string("wilks-batch: standard output: ") + std::strerror(row.error) + "\n");
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(ReadFile(dir + "/in"), *input);
+        }
+    }
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(BatchOutput, BrokenPipeWithSigpipeAtItsDefaultEndsTheScorerQuietly)
+{
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/in") << "0\t100\t700\n";
+    const ChildRun run = RunChild({dir + "/in"}, -1, ends[1]);
+    close(ends[1]);
+    std::system(("rm -rf " + dir).c_str());
+    EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(BatchOutput, HelpThatCannotBeWrittenIsAFailure)
+{
+    const int out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const ChildRun run = RunChild({"--help"}, -1, out);
+    close(out);
+    EXPECT_EQ(run.err, std::string("wilks-batch: standard output: ") + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(run.code, 1);
+}
+
+// Reads the pipe until `expected` has come or the child has stopped writing for a minute.
+std::string ReadUntil(int fd, std::size_t size)
+{
+    std::string got;
+    char buffer[4096];
+    while (got.size() < size) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 60'000) <= 0)
+            break;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// A result is out as soon as the scorer would wait for more input, not at the end: a
+// slow producer's lines are seen one by one, and a scorer killed later has lost nothing.
+// The same when the input pipe is non-blocking (the scorer then waits for data itself).
+TEST(BatchOutput, ResultsAreWrittenWhileTheInputWaits)
+{
+    for (const bool nonBlocking : {false, true}) {
+        SCOPED_TRACE(nonBlocking ? "non-blocking input" : "blocking input");
+        int input[2], output[2];
+        ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        if (nonBlocking)
+            fcntl(input[0], F_SETFL, O_NONBLOCK);
+        std::fflush(nullptr);
+        const pid_t scorer = fork();
+        if (scorer == 0) {
+            dup2(input[0], 0);
+            dup2(output[1], 1);
+            ExecScorer({});
+        }
+        close(input[0]);
+        close(output[1]);
+        const std::string line = "0\t100\t700\n", result = "426.0124\tОК\n";
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            EXPECT_EQ(ReadUntil(output[0], result.size()), result) << "line " << i + 1;
+        }
+        close(input[1]);
+        EXPECT_EQ(ReadUntil(output[0], 1), "");
+        close(output[0]);
+        int status = 0;
+        waitpid(scorer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// A non-blocking standard output that is full is waited for, not taken for a failure: a
+// pipe of one page gets the first 64 KB write only in part, and the next one finds it full.
+TEST(BatchOutput, ANonBlockingOutputIsWaitedFor)
+{
+    const std::string dir = TempDir();
+    const std::string lines = Repeat("0\t100\t700\n", 100'000);
+    std::ofstream(dir + "/in") << lines;
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    fcntl(output[1], F_SETPIPE_SZ, 4096);
+    fcntl(output[1], F_SETFL, O_NONBLOCK);
+    std::fflush(nullptr);
+    const pid_t scorer = fork();
+    if (scorer == 0) {
+        dup2(output[1], 1);
+        ExecScorer({dir + "/in"});
+    }
+    close(output[1]);
+    const std::string expected = Repeat("426.0124\tОК\n", 100'000);
+    EXPECT_TRUE(ReadUntil(output[0], expected.size() + 1) == expected);
+    close(output[0]);
+    int status = 0;
+    waitpid(scorer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// With standard error and output in one place, a message about line N comes after the
+// results of lines 1 to N and before that of line N + 1.
+TEST(BatchOutput, MessagesFollowTheResultsBeforeThem)
+{
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/a") << "0\t100\t700\nx\t1\t2\n0\t100\t700\n";
+    std::ofstream(dir + "/b") << "1\t60\t400\n";
+    const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const ChildRun run = RunChild({dir + "/a", dir + "/missing", dir + "/b"}, -1, out, {}, true);
+    close(out);
+    EXPECT_EQ(ReadFile(dir + "/out"),
+              "426.0124\tОК\n"
+              "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n"
+              "wilks-batch: " + dir + "/a:2: unknown sex \"x\": expected 0, 1, МУЖ or ЖЕН\n"
+              "426.0124\tОК\n"
+              "wilks-batch: " + dir + "/missing: No such file or directory\n"
+              "445.9548\tОК\n"
+              "wilks-batch: 1 of 4 lines not scored: 1 \"unknown sex\"\n");
+    EXPECT_EQ(run.code, 1);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// An input that cannot be read is named with the system's reason; the others are scored.
+TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
+{
+    const std::string dir = TempDir();
+    const std::string good = dir + "/good";
+    std::ofstream(good) << "0\t100\t700\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<int()> input; // standard input, -1 for closed
+        std::string err;
+    } rows[] = {
+        {"a directory", {dir, good}, [] { return -1; }, dir + ": " + std::strerror(EISDIR)},
+        {"a directory as standard input", {"-", good}, [dir] { return open(dir.c_str(), O_RDONLY | O_CLOEXEC); },
+         std::string("<stdin>: ") + std::strerror(EISDIR)},
+        {"a read failing with EIO", {"/proc/self/mem", good}, [] { return -1; },
+         std::string("/proc/self/mem: ") + std::strerror(EIO)},
+        {"closed standard input", {"-", good}, [] { return -1; }, std::string("<stdin>: ") + std::strerror(EBADF)},
+        {"a missing file", {dir + "/missing", good}, [] { return -1; },
+         dir + "/missing: " + std::strerror(ENOENT)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int in = row.input();
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const ChildRun run = RunChild(row.arguments, in, out);
+        close(out);
+        if (in >= 0)
+            close(in);
+        EXPECT_EQ(run.err, "wilks-batch: " + row.err + "\n");
+        EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
+        EXPECT_EQ(run.code, 1);
+    }
+    // A closed standard input that is not used is no error.
+    const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const ChildRun run = RunChild({good}, -1, out);
+    close(out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
+    EXPECT_EQ(run.code, 0);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// `wilks-batch meet >> meet` would read its own results for as long as the disk lasts.
+TEST(BatchInput, AnInputThatIsTheOutputFileIsNotRead)
+{
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/meet") << "0\t100\t700\n";
+    std::ofstream(dir + "/other") << "1\t60\t400\n";
+    for (const bool asStandardInput : {false, true}) {
+        SCOPED_TRACE(asStandardInput ? "as standard input" : "named");
+        const int out = open((dir + "/meet").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int in = asStandardInput ? open((dir + "/meet").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        const ChildRun run = RunChild({asStandardInput ? "-" : dir + "/meet", dir + "/other"}, in, out);
+        close(out);
+        if (in >= 0)
+            close(in);
+        EXPECT_EQ(run.err, "wilks-batch: " + (asStandardInput ? std::string("<stdin>") : dir + "/meet") +
+                               ": input file is output file\n");
+        EXPECT_EQ(run.code, 1);
+    }
+    EXPECT_EQ(ReadFile(dir + "/meet"), "0\t100\t700\n445.9548\tОК\n445.9548\tОК\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// 16 MB to the byte, line end not counted; longer lines are read through and reported,
+// and the lines after them scored.
+TEST(BatchInput, LinesOverTheLengthLimitAreReportedAndSkipped)
+{
+    constexpr std::size_t kLimit = std::size_t{16} << 20;
+    // "0", a tab, leading zeros, "100", a tab, "700": exactly `length` bytes, 426.0124.
+    const auto line = [](std::size_t length) { return "0\t" + std::string(length - 9, '0') + "100\t700"; };
+    const BatchRun run = Score(line(kLimit) + "\n" + line(kLimit + 1) + "\n" + line(kLimit) + "\r\n" +
+                               line(kLimit + 1) + "\r\n" + std::string(20 << 20, '7') + "\n0\t100\t700\n" +
+                               line(kLimit + 1));
+    const std::string tooLong = "line too long: over 16 MB (16777216 bytes)";
+    EXPECT_EQ(run.out, "426.0124\tОК\n\t" + tooLong + "\n426.0124\tОК\n\t" + tooLong + "\n\t" + tooLong +
+                           "\n426.0124\tОК\n\t" + tooLong + "\n");
+    EXPECT_EQ(run.err, "wilks-batch: <stdin>:2: " + tooLong + "\nwilks-batch: <stdin>:4: " + tooLong +
+                           "\nwilks-batch: <stdin>:5: " + tooLong + "\nwilks-batch: <stdin>:7: " + tooLong +
+                           "\nwilks-batch: 4 of 7 lines not scored: 4 \"line too long\"\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// Input with no line end at all, or a huge line, cannot make the scorer's memory grow
+// past the one line it keeps: it runs under an address-space limit, fed through a pipe.
+TEST(BatchInput, MemoryStaysBoundedWhateverTheInput)
+{
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    const std::string dir = TempDir();
+    const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::fflush(nullptr);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        close(input[0]);
+        const std::string zeros(1 << 20, '\0'), sevens(1 << 20, '7');
+        bool good = true;
+        for (int i = 0; i < 256 && good; ++i) // 256 MB and no line end
+            good = write(input[1], zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size());
+        const std::string middle = "\n0\t100\t700\n";
+        good = good && write(input[1], middle.data(), middle.size()) > 0;
+        for (int i = 0; i < 20 && good; ++i)
+            good = write(input[1], sevens.data(), sevens.size()) == static_cast<ssize_t>(sevens.size());
+        const std::string last = "\n1\t60\t400";
+        good = good && write(input[1], last.data(), last.size()) > 0;
+        _exit(good ? 0 : 1);
+    }
+    close(input[1]);
+    const ChildRun run = RunChild({}, input[0], out, [] {
+#ifndef WILKS_BATCH_UNLIMITED // sanitizers and emulators reserve far more address space than they use
+        const rlimit limit{128 << 20, 128 << 20};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+    });
+    close(input[0]);
+    close(out);
+    waitpid(writer, nullptr, 0);
+    const std::string tooLong = "line too long: over 16 MB (16777216 bytes)";
+    EXPECT_EQ(ReadFile(dir + "/out"), "\t" + tooLong + "\n426.0124\tОК\n\t" + tooLong + "\n445.9548\tОК\n");
+    EXPECT_EQ(run.err, "wilks-batch: <stdin>:1: " + tooLong + "\nwilks-batch: <stdin>:3: " + tooLong +
+                           "\nwilks-batch: 2 of 4 lines not scored: 2 \"line too long\"\n");
+    EXPECT_EQ(run.code, 1);
+#ifndef WILKS_BATCH_UNLIMITED
+    EXPECT_LT(run.maxRssKb, 64 << 10);
+#endif
+    std::system(("rm -rf " + dir).c_str());
+}
+
+std::string Utf16(std::u16string_view text, bool littleEndian)
+{
+    std::string bytes;
+    for (const char16_t unit : std::u16string(u"\uFEFF") + std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+// Files as spreadsheets export them; one output line for every input line.
+TEST(BatchInput, ByteOrderMarksAndUtf16)
+{
+    const struct {
+        const char* name;
+        std::string input;
+        std::string out;
+        std::string err; // a part of it
+    } rows[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "0\t82.5\t600\n1\t60\t400\n", "401.9439\tОК\n445.9548\tОК\n", ""},
+        {"only the UTF-8 mark", "\xEF\xBB\xBF", "", ""},
+        {"a cut UTF-8 mark", "\xEF\xBB", "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n",
+         "found 1 in \"\\xEF\\xBB\""},
+        {"a mark after the start is text", "0\t82.5\t600\n\xEF\xBB\xBF" "1\t60\t400\n",
+         "401.9439\tОК\n\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n", "unknown sex \"\\uFEFF1\""},
+        {"UTF-16LE with CR LF (a spreadsheet's Unicode text)", Utf16(u"0\t82.5\t600\r\nЖЕН\t60\t400\r\n", true),
+         "401.9439\tОК\n445.9548\tОК\n", ""},
+        {"UTF-16BE, the last line without its end", Utf16(u"МУЖ\t100\t700\n1\t60\t400", false),
+         "426.0124\tОК\n445.9548\tОК\n", ""},
+        {"UTF-16LE, a character outside the BMP", Utf16(u"\U0001F3CB\t1\t2\n", true),
+         "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n", "unknown sex \"\xF0\x9F\x8F\x8B\""},
+        {"UTF-16LE, a lone surrogate and an odd last byte", Utf16(u"\xD800\t1\t2\n", true) + "1",
+         "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n"
+         "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n",
+         "unknown sex \"\xEF\xBF\xBD\""},
+        {"UTF-16BE, only the mark", Utf16(u"", false), "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const BatchRun run = Score(row.input);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    }
+    // Each input's mark is its own.
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/a", std::ios::binary) << "\xEF\xBB\xBF" "0\t82.5\t600\n";
+    std::ofstream(dir + "/b", std::ios::binary) << Utf16(u"1\t60\t400\n", true);
+    const BatchRun run = Score("\xEF\xBB\xBF" "0\t100\t700\n", dir + "/a - " + dir + "/b");
+    EXPECT_EQ(run.out, "401.9439\tОК\n426.0124\tОК\n445.9548\tОК\n");
+    EXPECT_EQ(run.err, "");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+bool ValidUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80                ? 1
+                           : c >= 0xC2 && c < 0xE0 ? 2
+                           : c >= 0xE0 && c < 0xF0 ? 3
+                           : c >= 0xF0 && c < 0xF5 ? 4
+                                                   : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// Lines of debris: whatever is in them, one output line each with one tab, valid UTF-8
+// out, and every message one line.
+TEST(BatchInput, OneOutputLineForEveryInputLine)
+{
+    const std::string pieces[] = {"0", "1", "МУЖ", "ЖЕН", "\t", "\t", "\t", "82.5", "1e2", " ", "\r", "\r\r",
+                                  std::string(1, '\0'), "\xFF", "\xD0", "\xEF\xBB\xBF", "\x7F", "\"",
+                                  "\\", "-", ".", ",", "E", "5000", "\xE2\x80\xA8", "\xFE\xFF"};
+    std::mt19937 random(20261213);
+    std::string input;
+    int lines = 0;
+    for (; lines < 3000; ++lines) {
+        const int count = static_cast<int>(random() % 9);
+        for (int i = 0; i < count; ++i)
+            input += pieces[random() % std::size(pieces)];
+        input += '\n';
+    }
+    // Each also with a last line without its end, and again as UTF-16LE, each byte a
+    // character of its own.
+    const auto asUtf16 = [](const std::string& bytes) {
+        std::u16string wide;
+        for (const char c : bytes)
+            wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+        return Utf16(wide, true);
+    };
+    const std::string unended = input + "0\t100";
+    const struct {
+        std::string bytes;
+        int lines;
+    } variants[] = {{input, lines}, {unended, lines + 1}, {asUtf16(input), lines}, {asUtf16(unended), lines + 1}};
+    for (const auto& [bytes, expected] : variants) {
+        const BatchRun run = Score(bytes);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), expected);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\t'), expected);
+        EXPECT_TRUE(ValidUtf8(run.out));
+        EXPECT_TRUE(ValidUtf8(run.err));
+        std::size_t start = 0;
+        for (std::size_t end; (end = run.err.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_EQ(run.err.compare(start, 13, "wilks-batch: "), 0) << run.err.substr(start, end - start);
+    }
+}
+
+TEST(BatchInput, MalformedLineMessagesQuoteTheOffendingText)
+{
+    const struct {
+        std::string line;
+        std::string message;
+    } rows[] = {
+        {"x\t1\t2", "unknown sex \"x\": expected 0, 1, МУЖ or ЖЕН"},
+        {"муж\t1\t2", "unknown sex \"муж\": expected 0, 1, МУЖ or ЖЕН"},
+        {"МУЖ\xC2\xA0\t1\t2", "unknown sex \"МУЖ\\u00A0\": expected 0, 1, МУЖ or ЖЕН"},
+        {"\"\\\x01\xFF\x7F\r\t1\t2", "unknown sex \"\\\"\\\\\\x01\\xFF\\x7F\\r\": expected 0, 1, МУЖ or ЖЕН"},
+        {"", "expected 3 tab-separated fields (sex, body weight, total), found 1 in \"\""},
+        {"0\t100", "expected 3 tab-separated fields (sex, body weight, total), found 2 in \"0\\t100\""},
+        {std::string(40, 'a') + "\t1\t2", "unknown sex \"" + std::string(40, 'a') + "\": expected 0, 1, МУЖ or ЖЕН"},
+        {std::string(41, 'a') + "\t1\t2", "unknown sex \"" + std::string(40, 'a') + "\"...: expected 0, 1, МУЖ or ЖЕН"},
+        {Repeat("Ж", 45) + "\t1\t2", "unknown sex \"" + Repeat("Ж", 40) + "\"...: expected 0, 1, МУЖ or ЖЕН"},
+        {"\xD0\t1\t2", "unknown sex \"\\xD0\": expected 0, 1, МУЖ or ЖЕН"},
+        {"\xED\xA0\x80\t1\t2", "unknown sex \"\\xED\\xA0\\x80\": expected 0, 1, МУЖ or ЖЕН"},
+    };
+    for (const auto& row : rows) {
+        const BatchRun run = Score(row.line + "\n");
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "wilks-batch: <stdin>:1: " + row.message + "\n");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// The calculator's answers keep their output and exit status; the summary and the hint
+// come on standard error.
+TEST(Batch, SummaryOfUnscoredLinesAndTheSeparatorHint)
+{
+    const std::string notANumber = "\"Данные введены не полностью или неверно\"";
+    const struct {
+        const char* arguments;
+        const char* input;
+        std::string err;
+    } rows[] = {
+        {"", "0\t100\t700\n1\t60\t400\n", ""},
+        {"", "0\t82,5\t600\n1\t60,1\t400\n",
+         "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"
+         "wilks-batch: no number could be read with the decimal separator '.' (the locale's, LC_ALL=C); if the "
+         "numbers use another, give it with --separator, for example --separator ,\n"},
+        {"--separator ,", "0\t82.5\t600\n",
+         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
+         "wilks-batch: no number could be read with the decimal separator ',' (given by --separator); if the "
+         "numbers use another, give it with --separator, for example --separator .\n"},
+        {"", "0\t82.5\t600\n0\t82,5\t600\n", "wilks-batch: 1 of 2 lines not scored: 1 " + notANumber + "\n"},
+        {"", "0\t30\t600\n0\tx\t1\n",
+         "wilks-batch: 2 of 2 lines not scored: 1 " + notANumber + ", 1 \"Для мужчин вес может быть от 35 до 205 кг.\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.input);
+        const BatchRun run = Score(row.input, row.arguments);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// The locale's separator passes the same check as --separator: a digit, a tab, "e" or a
+// byte above 127 gives "." instead.
+TEST(Batch, AnUnusableLocaleSeparatorGivesAFullStop)
+{
+    const wilks::test::CraftedLocales locales;
+    const struct {
+        const char* name;
+        const char* point;
+        const char* input;
+        const char* out;
+    } rows[] = {
+        {"xx_ZERO", "<U0030>", "1\t60\t400\n", "445.9548\tОК\n"},
+        {"xx_TAB", "<U0009>", "1\t60\t400\n", "445.9548\tОК\n"},
+        {"xx_LOWER_E", "<U0065>", "0\t100\t7e2\n", "426.0124\tОК\n"},
+        {"xx_HIGH", "<U00B7>", "1\t60\t400\n", "445.9548\tОК\n"},
+        {"xx_HASH", "<U0023>", "1\t60#0\t400\n", "445#9548\tОК\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!locales.Make(row.name, row.point))
+            GTEST_SKIP() << "localedef cannot build test locales here";
+        // LSAN_OPTIONS: with LOCPATH set, glibc keeps each parsed search path for good.
+        const BatchRun run = Score(row.input, "", "LSAN_OPTIONS=detect_leaks=0 LOCPATH=" + locales.Dir() +
+                                                      " LC_ALL=" + row.name);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 } // namespace

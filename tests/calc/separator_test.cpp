@@ -1,8 +1,11 @@
 #include "separator.h"
 
+#include "crafted_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <langinfo.h>
 #include <locale.h>
 #include <optional>
 #include <string>
@@ -65,6 +68,58 @@ TEST_F(EnvironmentTest, LcAllThenLcNumericThenLang)
     EXPECT_EQ(DecimalSeparatorFromEnvironment(), ',');
     setenv("LC_ALL", "", 1); // set but empty: skipped
     EXPECT_EQ(DecimalSeparatorFromEnvironment(), '.');
+}
+
+TEST(DecimalSeparator, OnlyCharactersThatCannotBelongToANumberAreUsable)
+{
+    const struct {
+        char c;
+        bool usable;
+    } rows[] = {
+        {'.', true},    {',', true},    {'#', true},    {'\'', true},  {'/', true},   {'_', true},
+        {'!', true},    {'~', true},    {'D', true},    {'f', true},
+        {'0', false},   {'9', false},   {'+', false},   {'-', false},   {'E', false},  {'e', false},
+        {' ', false},   {'\t', false},  {'\n', false},  {'\r', false},  {'\0', false}, {'\x1f', false},
+        {'\x7f', false}, {'\x80', false}, {'\xa0', false}, {'\xb7', false}, {'\xff', false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(IsUsableDecimalSeparator(row.c), row.usable)
+            << "character " << int(static_cast<unsigned char>(row.c));
+}
+
+// A locale's point that --separator would refuse falls back to "."; one it would take is used.
+TEST(DecimalSeparator, AnUnusableLocalePointGivesAFullStop)
+{
+    const test::CraftedLocales locales;
+    const struct {
+        const char* name;
+        const char* point;
+        const char* raw; // the point as the C library gives it
+        char expected;
+    } rows[] = {
+        {"xx_ZERO", "<U0030>", "0", '.'},
+        {"xx_TAB", "<U0009>", "\t", '.'},
+        {"xx_NEWLINE", "<U000A>", "\n", '.'},
+        {"xx_LOWER_E", "<U0065>", "e", '.'},
+        {"xx_MINUS", "<U002D>", "-", '.'},
+        {"xx_HIGH", "<U00B7>", "\xb7", '.'},
+        {"xx_HASH", "<U0023>", "#", '#'},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!locales.Make(row.name, row.point))
+            GTEST_SKIP() << "localedef cannot build test locales here";
+        setenv("LOCPATH", locales.Dir().c_str(), 1);
+        // The crafted point really is what the C library hands over.
+        const locale_t locale = newlocale(LC_NUMERIC_MASK, row.name, nullptr);
+        EXPECT_NE(locale, nullptr);
+        if (locale != nullptr) {
+            EXPECT_STREQ(nl_langinfo_l(RADIXCHAR, locale), row.raw);
+            freelocale(locale);
+        }
+        EXPECT_EQ(DecimalSeparatorOfLocale(row.name), row.expected);
+        unsetenv("LOCPATH");
+    }
 }
 
 } // namespace

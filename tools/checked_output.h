@@ -1,0 +1,42 @@
+// Standard output for the batch scorer: buffered, every write checked.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace batch {
+
+// Collects text and writes it to a file descriptor in large pieces. The first failed
+// write (or close) is kept; from then on nothing more is written, and the caller stops.
+class CheckedOutput {
+public:
+    explicit CheckedOutput(int fd) : fd_(fd) {}
+    CheckedOutput(const CheckedOutput&) = delete;
+    CheckedOutput& operator=(const CheckedOutput&) = delete;
+
+    void Write(std::string_view text) { buffer_.append(text); }
+    // Called after each whole record: writes out once enough has gathered, so that what
+    // has been written always ends with a whole record.
+    void EndRecord()
+    {
+        if (buffer_.size() >= kBufferSize)
+            Flush();
+    }
+
+    // Writes out everything collected; false once any write has failed.
+    bool Flush();
+    // Flushes, then closes the descriptor, whose error (a delayed write on a network file
+    // system, say) counts too.
+    bool Close();
+
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; } // an errno value, 0 while all is well
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    std::string buffer_;
+    int fd_;
+    int error_ = 0;
+};
+
+} // namespace batch

@@ -1,0 +1,69 @@
+// Lines of one input for the batch scorer, read straight from a file descriptor.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+// The longest line kept, in bytes of UTF-8 without its line end ("\n" or "\r\n"): far
+// above any real lifter's line, small enough that memory stays bounded whatever comes in.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+// Splits one input into lines at "\n" (a "\r" before it stays in the line; a last line
+// without "\n" still counts). A UTF-8 byte-order mark at the start is skipped; an input
+// that starts with the UTF-16LE or UTF-16BE mark is decoded and its lines given as UTF-8
+// (a unit that is no character becomes U+FFFD). Memory stays within about kMaxLineBytes
+// plus a read's worth: a longer line is read through to its end and reported as TooLong.
+class LineReader {
+public:
+    enum class Result {
+        Line,    // `line` holds it, valid until the next call
+        TooLong, // a line longer than kMaxLineBytes was skipped
+        End,     // the input is over
+        Error,   // a read failed: Error() tells why; the input is over
+        Stopped, // the caller's BeforeWait returned false
+    };
+
+    // Called before a read that would have to wait for more input, so that everything
+    // scored so far can be shown first; returning false stops the reading.
+    class Waiter {
+    public:
+        virtual bool BeforeWait() = 0;
+
+    protected:
+        ~Waiter() = default;
+    };
+
+    LineReader(int fd, Waiter& waiter);
+
+    Result Next(std::string_view& line);
+    int Error() const { return error_; }
+
+private:
+    enum class Encoding { Unknown, Utf8, Utf16LE, Utf16BE };
+
+    // Appends decoded text after end_; 1 when some came, 0 at the end, -1 on an error,
+    // -2 when stopped.
+    int Fill();
+    void MakeRoom(std::size_t bytes);
+    bool TooLong(std::size_t begin, std::size_t end) const;
+    void Decode(bool atEnd);
+    bool DetectEncoding(bool atEnd);
+
+    int fd_;
+    Waiter& waiter_;
+    Encoding encoding_ = Encoding::Unknown;
+    std::vector<char> raw_;          // bytes as read, not yet decoded
+    std::size_t rawSize_ = 0;
+    std::vector<char> text_;         // decoded UTF-8: the line so far starts at begin_
+    std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
+    bool skipping_ = false; // in a line that has already grown too long
+    bool lastReadFilled_ = true;
+    bool inputEnded_ = false; // read() has returned 0
+    bool ended_ = false;      // and every line before it has been given
+    int error_ = 0;
+};
+
+} // namespace batch

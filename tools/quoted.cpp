@@ -1,0 +1,88 @@
+#include "quoted.h"
+
+#include <cstdio>
+
+namespace batch {
+namespace {
+
+// The length of the well-formed UTF-8 character at the start of `s`, 0 when there is none.
+std::size_t Utf8CharLength(std::string_view s)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (s.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// Characters that show nothing, or nothing but a space: a byte-order mark in the middle
+// of a file, a no-break space after "МУЖ".
+bool Invisible(unsigned code)
+{
+    return (code >= 0x80 && code <= 0xA0) || code == 0xAD || (code >= 0x2000 && code <= 0x200F) ||
+           (code >= 0x2028 && code <= 0x202F) || (code >= 0x205F && code <= 0x206F) || code == 0x3000 ||
+           code == 0xFEFF;
+}
+
+} // namespace
+
+std::string Quoted(std::string_view text)
+{
+    constexpr int kMaxCharacters = 40;
+    std::string quoted = "\"";
+    int characters = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && characters < kMaxCharacters; ++characters) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if (const std::size_t length = Utf8CharLength(text.substr(i)); length != 0) {
+                unsigned code = c & (0x7F >> length);
+                for (std::size_t k = 1; k < length; ++k)
+                    code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+                if (Invisible(code)) {
+                    char escaped[16];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04X", code);
+                    quoted += escaped;
+                } else {
+                    quoted.append(text.substr(i, length));
+                }
+                i += length;
+                continue;
+            }
+        }
+        ++i;
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            quoted += escaped;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    quoted += '"';
+    if (i < text.size())
+        quoted += "...";
+    return quoted;
+}
+
+} // namespace batch

@@ -1,0 +1,14 @@
+// Text from an input line, fit to be shown in a message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace batch {
+
+// `text` in double quotes for a message: at most 40 characters, then "..." after the
+// quote; a quote, a backslash, control characters, invisible characters and bytes that
+// are not UTF-8 escaped, so that the message stays one line of valid, visible text.
+std::string Quoted(std::string_view text);
+
+} // namespace batch

@@ -1,0 +1,122 @@
+// The few calls on file descriptors the batch scorer makes, for POSIX systems and Windows.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace batch {
+
+// Bytes read or written, or -1 with errno set; an interrupted call is made again.
+inline long ReadSome(int fd, char* buffer, std::size_t size)
+{
+    for (;;) {
+#ifdef _WIN32
+        const long n = ::_read(fd, buffer, static_cast<unsigned>(size));
+#else
+        const long n = static_cast<long>(::read(fd, buffer, size));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) { // a non-blocking input: wait
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
+#endif
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+inline long WriteSome(int fd, const char* data, std::size_t size)
+{
+    for (;;) {
+#ifdef _WIN32
+        const long n = ::_write(fd, data, static_cast<unsigned>(size));
+#else
+        const long n = static_cast<long>(::write(fd, data, size));
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) { // a non-blocking output: wait
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
+#endif
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+inline int OpenForReading(const char* path)
+{
+#ifdef _WIN32
+    return ::_open(path, _O_RDONLY | _O_BINARY);
+#else
+    return ::open(path, O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+// 0 or -1 with errno set; the descriptor is gone either way, so it is never closed again.
+inline int CloseFile(int fd)
+{
+#ifdef _WIN32
+    return ::_close(fd);
+#else
+    return ::close(fd);
+#endif
+}
+
+// Whether a read would return at once (with data, the end, or an error). Where that
+// cannot be asked (Windows), a read that filled the whole buffer says more is waiting.
+inline bool InputReady(int fd, bool lastReadFilledBuffer)
+{
+#ifdef _WIN32
+    (void)fd;
+    return lastReadFilledBuffer;
+#else
+    (void)lastReadFilledBuffer;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
+#endif
+}
+
+// Whether the input `in` is the regular file that `out` writes to: reading it would meet
+// its own results and go on for as long as the disk lasts.
+inline bool SameRegularFile(int in, int out)
+{
+#ifdef _WIN32
+    (void)in;
+    (void)out;
+    return false;
+#else
+    struct stat a, b;
+    return ::fstat(in, &a) == 0 && ::fstat(out, &b) == 0 && S_ISREG(b.st_mode) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+#endif
+}
+
+// Standard input, output and error as raw bytes. Where a closed one would be taken by
+// the next file opened (POSIX), each closed one is opened on /dev/null the wrong way
+// round, so that using it still fails with "Bad file descriptor", as it would have, and
+// no result can land in an input file.
+inline void PrepareStandardDescriptors()
+{
+#ifdef _WIN32
+    // The same bytes as everywhere: LF line ends out, messages too, and no end of input
+    // at a Ctrl-Z byte.
+    ::_setmode(0, _O_BINARY);
+    ::_setmode(1, _O_BINARY);
+    ::_setmode(2, _O_BINARY);
+#else
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+#endif
+}
+
+} // namespace batch
