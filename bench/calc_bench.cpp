@@ -16,11 +16,12 @@
 namespace {
 
 const locale_t kC = newlocale(LC_ALL_MASK, "C", nullptr);
-const long double kScore = wilks::ComputeWilksScore(0, 82.5L, 600.0L);
+const wilks::Real kScore = wilks::ComputeWilksScore(0, wilks::ReadDecimal("82.5", '.'), wilks::ReadDecimal("600", '.'));
+const long double kScoreInTheLibrary = 401.943916201236304625L; // the same score, for the C library
 
 void ReadDecimal(benchmark::State& state, const char* text)
 {
-    long double value;
+    wilks::Real value;
     for (auto _ : state) {
         benchmark::DoNotOptimize(wilks::TryReadDecimal(text, '.', value));
         benchmark::DoNotOptimize(value);
@@ -30,6 +31,11 @@ BENCHMARK_CAPTURE(ReadDecimal, bodyWeight, "82.5");
 BENCHMARK_CAPTURE(ReadDecimal, total, "600");
 BENCHMARK_CAPTURE(ReadDecimal, empty, "");
 BENCHMARK_CAPTURE(ReadDecimal, long, "123456789.123456789012345678901234567890E-15");
+// The extremes of the exact path: the largest power of ten, and the most significant
+// digits the whole-number rule lets through (4933) near the smallest subnormal.
+BENCHMARK_CAPTURE(ReadDecimal, extremeLarge, "3E4929");
+const std::string kManyDigits = "0." + std::string(4900, '0') + "11" + std::string(4930, '7') + "1E-50";
+BENCHMARK_CAPTURE(ReadDecimal, extremeSmall, kManyDigits.c_str());
 
 void Strtold(benchmark::State& state, const char* text)
 {
@@ -48,11 +54,21 @@ void FormatFixed(benchmark::State& state)
 }
 BENCHMARK(FormatFixed)->Arg(4)->Arg(0)->Arg(10);
 
+// The largest and the smallest normal values: the longest exact 18-digit steps.
+void FormatFixedExtreme(benchmark::State& state)
+{
+    const wilks::Real value = wilks::FromBits(state.range(0) ? wilks::ExtendedBits{0x7FFE, ~0ull}
+                                                             : wilks::ExtendedBits{0x0001, 1ull << 63});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wilks::FormatFixed(value, 4, 7, '.'));
+}
+BENCHMARK(FormatFixedExtreme)->Arg(1)->Arg(0);
+
 void Snprintf17(benchmark::State& state)
 {
     char text[40];
     for (auto _ : state) {
-        std::snprintf(text, sizeof text, "%.17Le", kScore);
+        std::snprintf(text, sizeof text, "%.17Le", kScoreInTheLibrary);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -60,7 +76,7 @@ BENCHMARK(Snprintf17);
 
 void ComputeWilksScore(benchmark::State& state)
 {
-    long double w = 82.5L, total = 600.0L;
+    wilks::Real w = wilks::ReadDecimal("82.5", '.'), total = wilks::ReadDecimal("600", '.');
     for (auto _ : state) {
         benchmark::DoNotOptimize(w);
         benchmark::DoNotOptimize(wilks::ComputeWilksScore(0, w, total));
@@ -89,7 +105,7 @@ void LibraryBaseline(benchmark::State& state)
     for (auto _ : state) {
         const long double value = strtold_l("82.5", nullptr, kC);
         benchmark::DoNotOptimize(value);
-        std::snprintf(text, sizeof text, "%.17Le", kScore);
+        std::snprintf(text, sizeof text, "%.17Le", kScoreInTheLibrary);
         benchmark::DoNotOptimize(text);
     }
 }
