@@ -92,11 +92,16 @@ bool Scan(std::string_view text, char separator, ScannedNumber& number)
     return i == n;
 }
 
+// The text handed to the C library has no decimal point, so no locale can change its
+// meaning; glibc is still given the C locale. MinGW's strtold (gdtoa) reads the digits
+// correctly rounded too, but only in the locale of the moment, so it gets no point to read.
+#ifndef _WIN32
 locale_t CLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     return c;
 }
+#endif
 
 // Rounding to nearest, 64-bit significand, every exception masked for the duration;
 // the caller's settings come back and the flags leave cleared.
@@ -142,22 +147,20 @@ constexpr std::int64_t kZeroPower = -4960;
 
 // Rounds 0.<digits[first..last]> x 10^power to the nearest extended value, where digits
 // first and last are non-zero. False on overflow. There are at most 4933 digits (the
-// whole-number rule): glibc's strtold_l rounds that many correctly, all of them counted.
+// whole-number rule): the C library's reader rounds that many correctly, all of them counted.
 bool RoundDigits(const MantissaDigits& digits, std::size_t first, std::size_t last, std::int64_t power,
                  long double& value)
 {
     const std::size_t count = last - first + 1;
     char small[200];
     std::string large;
-    const std::size_t length = 2 + count + 8; // "0." digits "e-NNNNN"
+    const std::size_t length = count + 12; // digits "e-NNNNNNNNNN"
     char* text = small;
     if (length + 1 > sizeof small) {
         large.resize(length + 1);
         text = large.data();
     }
     char* out = text;
-    *out++ = '0';
-    *out++ = '.';
     // Copy straight from the two parts of the text; the split falls anywhere.
     const std::size_t end = last + 1;
     if (first < digits.whole.size())
@@ -167,11 +170,16 @@ bool RoundDigits(const MantissaDigits& digits, std::size_t first, std::size_t la
         out = std::copy(digits.fraction.data() + from, digits.fraction.data() + (end - digits.whole.size()), out);
     }
     *out++ = 'e';
-    out = std::to_chars(out, text + length, power).ptr;
+    // 0.d1...dn x 10^power is the whole number d1...dn x 10^(power - n).
+    out = std::to_chars(out, text + length, power - static_cast<std::int64_t>(count)).ptr;
     *out = '\0';
 
     ReaderFpuScope fpu;
+#ifdef _WIN32
+    const long double result = std::strtold(text, nullptr);
+#else
     const long double result = strtold_l(text, nullptr, CLocale());
+#endif
     if (std::isinf(result) || fpu.OverflowOrInvalid())
         return false;
     value = result;

@@ -9,6 +9,10 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -261,6 +265,12 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // The same bytes as everywhere: LF line ends out, and no end of input at a Ctrl-Z byte
+    // (CRLF coming in is taken apart line by line, as on every system).
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)
