@@ -6,6 +6,8 @@
 #   4. the window tests once more on a real X server (Xvfb with a window manager);
 #   5. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
+#   6. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
+#      under wine and qemu-aarch64 (tests/cross/run.sh).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -42,3 +44,6 @@ if [ -d "$ROOT/build-test/tests/ui" ]; then
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/ui/long_run.sh" "$ROOT/build-test/app/wilks-calculator" \
     "${WILKS_LONG_RUN_SECONDS:-30}"
 fi
+
+step "Other machines: Windows x64 under wine, ARM64 Linux under qemu-aarch64"
+WILKS_NATIVE_BUILD="$ROOT/build-test" "$ROOT/tests/cross/run.sh"

@@ -266,10 +266,11 @@ private:
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
-    // The same bytes as everywhere: LF line ends out, and no end of input at a Ctrl-Z byte
-    // (CRLF coming in is taken apart line by line, as on every system).
+    // The same bytes as everywhere: LF line ends out (messages too), and no end of input at
+    // a Ctrl-Z byte (CRLF coming in is taken apart line by line, as on every system).
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     Options options;
     bool help = false;
