@@ -132,7 +132,8 @@ windows() {
   local wine
   wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
   WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-  export WINEPREFIX="$WORK/wine" WINEDEBUG=-all
+  # No Mono or Gecko: wine would offer to install them, in a window when there is a display.
+  export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # One server for the whole stage: a cold start costs seconds, a warm one a tenth.
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p
