@@ -139,10 +139,20 @@ windows() {
   "$WINESERVER" -p
   "$wine" cmd /c exit >"$WORK/wine-prefix.log" 2>&1 || true
   EMULATOR=("$wine")
-  run_tests "$BUILD/windows/tests/calc/calc_test.exe"
+  # Both engines' tests, and the two engines against each other as MinGW compiles them (a
+  # tenth of the native test's operations: the compiler differs, not the arithmetic).
+  local binary
+  for binary in calc_test calc_test_portable engine_identity_test; do
+    [ -f "$BUILD/windows/tests/calc/$binary.exe" ] || continue
+    WILKS_IDENTITY_OPERATIONS=1000000 run_tests "$BUILD/windows/tests/calc/$binary.exe"
+  done
 
-  TARGET=("$wine" "$BUILD/windows/tools/wilks-batch.exe")
-  compare_batch
+  for binary in tools/wilks-batch.exe tests/calc/wilks-batch-portable.exe; do
+    [ -f "$BUILD/windows/$binary" ] || continue
+    echo "-- ${binary##*/}"
+    TARGET=("$wine" "$BUILD/windows/$binary")
+    compare_batch
+  done
 
   # The separator a Windows user chose: the user locale wine takes from LC_ALL, and the
   # decimal setting in the registry, which overrides it.
