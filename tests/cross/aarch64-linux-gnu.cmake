@@ -13,7 +13,9 @@ if(WILKS_ARM64_SYSROOT)
   set(CMAKE_EXE_LINKER_FLAGS_INIT
       "-Wl,-rpath-link,${WILKS_ARM64_SYSROOT}/usr/lib/aarch64-linux-gnu:${WILKS_ARM64_SYSROOT}/lib/aarch64-linux-gnu")
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${WILKS_ARM64_SYSROOT})
+  # Qt's build tools (moc, uic, rcc) are this machine's.
   set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 else()
   set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)

@@ -19,9 +19,11 @@ SYSROOT="$BUILD/arm64-sysroot"
 APT_STATE="$BUILD/arm64-apt"
 step() { printf '\n== %s\n' "$*"; }
 
-# Not needed to build or to run on the offscreen and X11 platforms, and large: the mesa
-# drivers with LLVM (Qt is told to use no GL), perl and python from the tools packages.
-skip='^(libllvm[0-9]+|libgl1-mesa-dri|libz3-4|perl|perl-base|perl-modules-.*|libperl.*|python3.*|libpython3.*)$'
+# Left out: Qt's build tools for arm64 (moc and the rest run on this machine, from the amd64
+# Qt that QT_HOST_PATH names), and what is large and needed neither to build nor to run on
+# the offscreen and X11 platforms: the mesa drivers with LLVM (Qt is told to use no GL),
+# perl and python.
+skip='^(qt6-base-dev-tools|qmake6-bin|libllvm[0-9]+|libgl1-mesa-dri|libz3-4|perl|perl-base|perl-modules-.*|libperl.*|python3.*|libpython3.*)$'
 
 make_sysroot() {
   [ -f "$SYSROOT/.complete" ] && return 0
@@ -35,6 +37,7 @@ make_sysroot() {
   local packages
   packages=$("${apt[@]}" -s install --no-install-recommends qt6-base-dev libgl-dev libxcb1-dev |
     awk '/^Inst /{print $2}' | grep -Ev "$skip")
+  rm -f "$APT_STATE/debs"/*.deb
   # shellcheck disable=SC2086 # one word a package
   (cd "$APT_STATE/debs" && "${apt[@]}" download $packages >/dev/null)
   rm -rf "$SYSROOT"

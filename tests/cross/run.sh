@@ -4,18 +4,18 @@
 #   windows  Windows x64 (MinGW-w64; long double is the x87 format there), under wine;
 #   arm64    ARM64 Linux (no x87: the portable engine), under qemu-aarch64.
 # On each machine the numeric tests run, and the batch scorer's output on a table of lines
-# and on a few thousand generated ones must be byte for byte this machine's own.
+# and on twenty thousand generated ones must be byte for byte this machine's own.
 #
 # Usage: tests/cross/run.sh [windows] [arm64]     (both when none is named)
 # The reference is WILKS_NATIVE_BUILD/tools/wilks-batch when that names a built tree (the
 # test script passes its own); otherwise a small native tree is built in build-cross/native.
-# WILKS_CROSS_LINES sets how many lines are generated (default 4000).
+# WILKS_CROSS_LINES sets how many lines are generated (default 20000).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 
 HERE="$ROOT/tests/cross"
 BUILD="$ROOT/build-cross"
-LINES=${WILKS_CROSS_LINES:-4000}
+LINES=${WILKS_CROSS_LINES:-20000}
 machines=("$@")
 [ ${#machines[@]} -gt 0 ] || machines=(windows arm64)
 
