@@ -8,7 +8,7 @@
 # arm64, it downloads qt6-base-dev:arm64 and what it depends on, and unpacks the packages
 # into a folder (build-cross/arm64-sysroot, kept between runs). The tree is then built for
 # ARM64 against that folder, the window tests run on Qt's offscreen platform, and the program
-# is started on a virtual X server and photographed (build-cross/arm64-desktop.png).
+# is started on a virtual X server, given a lifter and photographed (build-cross/arm64-desktop.png).
 #
 # Usage: tests/cross/arm64-desktop.sh        (downloads about 70 MB the first time)
 set -euo pipefail
@@ -48,7 +48,8 @@ make_sysroot() {
   touch "$SYSROOT/.complete"
 }
 
-install_missing "${BUILD_PACKAGES[@]}" g++-aarch64-linux-gnu qemu-user xvfb xauth openbox x11-utils imagemagick
+install_missing "${BUILD_PACKAGES[@]}" g++-aarch64-linux-gnu qemu-user xvfb xauth openbox x11-utils xdotool \
+  imagemagick
 make_sysroot
 
 step "ARM64 build of the whole tree, desktop program included"
@@ -73,12 +74,16 @@ for test in ui_test start_failure_test; do
   QT_QPA_PLATFORM=offscreen "${run[@]}" "$BUILD/arm64-desktop/tests/ui/$test" --gtest_brief=1 || failed=1
 done
 
-step "ARM64: the program on a virtual X server"
+step "ARM64: the program on a virtual X server, a lifter typed in"
+# From the sex box: the body weight, then the total; the score is 401.9439.
 shot="$BUILD/arm64-desktop.png"
 "$ROOT/scripts/with-xvfb.sh" bash -c '
   "$@" &
   program=$!
   sleep 8
+  xdotool key Tab type --delay 100 82.5
+  xdotool key Tab type --delay 100 600
+  sleep 3
   import -window root "'"$shot"'"
   kill $program' _ "${run[@]}" "$BUILD/arm64-desktop/app/wilks-calculator"
 echo "screenshot: $shot"
