@@ -8,7 +8,8 @@
 # arm64, it downloads qt6-base-dev:arm64 and what it depends on, and unpacks the packages
 # into a folder (build-cross/arm64-sysroot, kept between runs). The tree is then built for
 # ARM64 against that folder, the window tests run on Qt's offscreen platform, and the program
-# is started on a virtual X server, given a lifter and photographed (build-cross/arm64-desktop.png).
+# is started on a virtual X server, given a lifter and photographed
+# (build-cross/arm64-desktop.png).
 #
 # Usage: tests/cross/arm64-desktop.sh        (downloads about 70 MB the first time)
 set -euo pipefail
