@@ -7,7 +7,7 @@
 #   5. the window tests once more on a real X server (Xvfb with a window manager);
 #   6. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
-#   6. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
+#   7. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
 #      under wine and qemu-aarch64 (tests/cross/run.sh).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
