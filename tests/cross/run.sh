@@ -8,7 +8,8 @@
 #
 # Usage: tests/cross/run.sh [windows] [arm64]     (both when none is named)
 # The reference is WILKS_NATIVE_BUILD/tools/wilks-batch when that names a built tree (the
-# test script passes its own); otherwise a small native tree is built in build-cross/native.
+# test script passes its own, on the x87 engine); otherwise a small native tree on the x87
+# engine is built in build-cross/native.
 # WILKS_CROSS_LINES sets how many lines are generated (default 20000).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -43,7 +44,7 @@ native_batch() {
     return
   fi
   step "Native batch scorer (the reference)"
-  configure "$BUILD/native" -DWILKS_BUILD_TESTS=OFF
+  configure "$BUILD/native" -DWILKS_BUILD_TESTS=OFF -DWILKS_ENGINE=x87
   cmake --build "$BUILD/native" -j "$(build_jobs)" --target wilks-batch
   NATIVE="$BUILD/native/tools/wilks-batch"
 }
@@ -191,6 +192,8 @@ arm64() {
   compare_batch
 }
 
+install_missing cmake ninja-build g++ libgtest-dev g++-mingw-w64-x86-64 wine64 g++-aarch64-linux-gnu qemu-user
+ensure_russian_locale
 native_batch
 make_inputs
 for machine in "${machines[@]}"; do
