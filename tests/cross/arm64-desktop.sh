@@ -79,13 +79,15 @@ step "ARM64: the program on a virtual X server, a lifter typed in"
 # From the sex box: the body weight, then the total; the score is 401.9439.
 shot="$BUILD/arm64-desktop.png"
 "$ROOT/scripts/with-xvfb.sh" bash -c '
+  shot=$1
+  shift
   "$@" &
   program=$!
   sleep 8
   xdotool key Tab type --delay 100 82.5
   xdotool key Tab type --delay 100 600
   sleep 3
-  import -window root "'"$shot"'"
-  kill $program' _ "${run[@]}" "$BUILD/arm64-desktop/app/wilks-calculator"
+  import -window root "$shot"
+  kill $program' _ "$shot" "${run[@]}" "$BUILD/arm64-desktop/app/wilks-calculator"
 echo "screenshot: $shot"
 [ "$failed" -eq 0 ]
