@@ -34,7 +34,7 @@ BENCHMARK_CAPTURE(ReadDecimal, long, "123456789.123456789012345678901234567890E-
 // The extremes of the exact path: the largest power of ten, and the most significant
 // digits the whole-number rule lets through (4933) near the smallest subnormal.
 BENCHMARK_CAPTURE(ReadDecimal, extremeLarge, "3E4929");
-const std::string kManyDigits = "0." + std::string(4900, '0') + std::string(4932, '7') + "1E-50";
+const std::string kManyDigits = "0." + std::string(4900, '0') + "11" + std::string(4930, '7') + "1E-50";
 BENCHMARK_CAPTURE(ReadDecimal, extremeSmall, kManyDigits.c_str());
 
 void Strtold(benchmark::State& state, const char* text)
