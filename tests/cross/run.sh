@@ -128,6 +128,10 @@ windows() {
   configure "$BUILD/windows" -DCMAKE_TOOLCHAIN_FILE="$HERE/mingw-w64-x86_64.cmake" \
     -DWILKS_GTEST_SOURCE=/usr/src/googletest -DWILKS_BUILD_ORACLE=OFF
   cmake --build "$BUILD/windows" -j "$(build_jobs)"
+  # The scorer on the portable engine too (built on demand only).
+  if cmake --build "$BUILD/windows" --target help | grep -q '^wilks-batch-portable'; then
+    cmake --build "$BUILD/windows" -j "$(build_jobs)" --target wilks-batch-portable
+  fi
 
   step "Windows x64: under wine"
   local wine
@@ -143,15 +147,15 @@ windows() {
   # Both engines' tests, and the two engines against each other as MinGW compiles them (a
   # tenth of the native test's operations: the compiler differs, not the arithmetic).
   local binary
-  for binary in calc_test calc_test_portable engine_identity_test; do
+  for binary in calc_test calc_test_portable engine_identity_test engine_identity_plain_test; do
     [ -f "$BUILD/windows/tests/calc/$binary.exe" ] || continue
     WILKS_IDENTITY_OPERATIONS=1000000 run_tests "$BUILD/windows/tests/calc/$binary.exe"
   done
 
-  for binary in tools/wilks-batch.exe tests/calc/wilks-batch-portable.exe; do
-    [ -f "$BUILD/windows/$binary" ] || continue
-    echo "-- ${binary##*/}"
-    TARGET=("$wine" "$BUILD/windows/$binary")
+  for binary in wilks-batch.exe wilks-batch-portable.exe; do
+    [ -f "$BUILD/windows/tools/$binary" ] || continue
+    echo "-- $binary"
+    TARGET=("$wine" "$BUILD/windows/tools/$binary")
     compare_batch
   done
 
