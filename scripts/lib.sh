@@ -10,9 +10,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-
                 qt6-translations-l10n)
 # Packages the tests add: GoogleTest, MPFR (the oracle), Google Benchmark, clang with
 # libFuzzer, a virtual X server with a window manager, the driving tools, locales, and what
-# the benchmark scripts use (time, procps).
+# the benchmark scripts use (time, procps), and the cross compilers with their emulators
+# (Windows x64 under wine, ARM64 Linux under qemu-aarch64).
 TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth openbox
-               xdotool xclip x11-utils x11-xserver-utils imagemagick locales time procps)
+               xdotool xclip x11-utils x11-xserver-utils imagemagick locales time procps
+               g++-mingw-w64-x86-64 wine64 g++-aarch64-linux-gnu qemu-user)
 # Packages for building the Debian package (dpkg-shlibdeps, dpkg-buildflags) and checking it
 # as a user meets it (lintian, the AppStream and desktop-entry validators, file, man).
 PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils man-db)

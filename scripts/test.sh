@@ -7,7 +7,9 @@
 #   5. the window tests once more on a real X server (Xvfb with a window manager);
 #   6. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
-#   6. the Debian package, built by scripts/package.sh and checked as a user meets it.
+#   7. the Debian package, built by scripts/package.sh and checked as a user meets it.
+#   8. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
+#      under wine and qemu-aarch64 (tests/cross/run.sh).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -55,3 +57,6 @@ if [ -d "$ROOT/build-test/tests/ui" ]; then
   "$ROOT/scripts/package.sh"
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/packaging/check_package.sh" "$ROOT"/build-package/*.deb
 fi
+
+step "Other machines: Windows x64 under wine, ARM64 Linux under qemu-aarch64"
+WILKS_NATIVE_BUILD="$ROOT/build-test" "$ROOT/tests/cross/run.sh"

@@ -4,6 +4,89 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <string>
+
+namespace wilks {
+namespace {
+
+LCID Lcid(WORD language, WORD sublanguage) { return MAKELCID(MAKELANGID(language, sublanguage), SORT_DEFAULT); }
+
+// Puts the thread's locale and the user's decimal setting back as they were.
+class WindowsLocaleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        thread_ = GetThreadLocale();
+        char buffer[16];
+        ASSERT_NE(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer), 0);
+        userDecimal_ = buffer;
+    }
+    void TearDown() override
+    {
+        SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, userDecimal_.c_str());
+        SetThreadLocale(thread_);
+    }
+
+private:
+    LCID thread_ = 0;
+    std::string userDecimal_;
+};
+
+TEST_F(WindowsLocaleTest, TheThreadsLocaleGivesTheSeparator)
+{
+    const struct {
+        LCID lcid;
+        char separator;
+    } rows[] = {
+        {Lcid(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA), ','},
+        {Lcid(LANG_ENGLISH, SUBLANG_ENGLISH_US), '.'},
+        {Lcid(LANG_GERMAN, SUBLANG_GERMAN), ','},
+        {Lcid(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), '.'},
+    };
+    for (const auto& row : rows) {
+        // The user's own settings may override their default locale's separator.
+        if (row.lcid == GetUserDefaultLCID())
+            continue;
+        ASSERT_TRUE(SetThreadLocale(row.lcid)) << std::hex << row.lcid;
+        EXPECT_EQ(DecimalSeparatorFromEnvironment(), row.separator) << std::hex << row.lcid;
+    }
+}
+
+// Changes the user's decimal setting for the length of the test, as the control panel
+// would, and reads it back the way the program does after the system's announcement.
+TEST_F(WindowsLocaleTest, ASettingsChangeReadsTheUsersSeparator)
+{
+    const LCID other = GetUserDefaultLCID() == Lcid(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA)
+                           ? Lcid(LANG_ENGLISH, SUBLANG_ENGLISH_US)
+                           : Lcid(LANG_RUSSIAN, SUBLANG_RUSSIAN_RUSSIA);
+    const struct {
+        const char* setting;
+        char separator;
+    } rows[] = {
+        {"#", '#'},
+        {",", ','},
+        {".", '.'},
+        {"::", '.'}, // longer than one character: the full stop stands
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, row.setting)) << row.setting;
+        ASSERT_TRUE(SetThreadLocale(other));
+        EXPECT_EQ(DecimalSeparatorAfterSettingsChange(), row.separator) << row.setting;
+        EXPECT_EQ(GetThreadLocale(), GetUserDefaultLCID()) << row.setting;
+        // Until the next announcement the thread keeps the locale it was given.
+        EXPECT_EQ(DecimalSeparatorFromEnvironment(), row.separator) << row.setting;
+    }
+}
+
+} // namespace
+} // namespace wilks
+
+#else
+
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
@@ -124,3 +207,5 @@ TEST(DecimalSeparator, AnUnusableLocalePointGivesAFullStop)
 
 } // namespace
 } // namespace wilks
+
+#endif
