@@ -160,11 +160,15 @@ bool LineReader::DetectEncoding(bool atEnd)
     } else {
         if (rawSize_ == 0 && !atEnd)
             return false;
+        // Waits only while it matters: text without a NUL byte is UTF-8 at once, so that
+        // a slow producer's first line is scored as soon as it has come.
+        const bool more = !atEnd && !full;
+        const bool anyNul = std::memchr(b, '\0', rawSize_) != nullptr;
         const auto* newline = static_cast<const unsigned char*>(std::memchr(b, '\n', rawSize_));
-        if (newline == nullptr && !atEnd && !full)
+        if (newline == nullptr && more && (anyNul || std::memchr(b, '\r', rawSize_) == nullptr))
             return false; // no line can be given before its end anyway
         const std::size_t at = newline != nullptr ? static_cast<std::size_t>(newline - b) : rawSize_;
-        if (at % 2 == 0 && at + 1 >= rawSize_ && newline != nullptr && !atEnd && !full)
+        if (at % 2 == 0 && at + 1 >= rawSize_ && newline != nullptr && more && anyNul)
             return false; // is the byte after it a NUL?
         encoding_ = LooksLikeUtf16(b, at, rawSize_);
     }

@@ -754,27 +754,45 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Score(row.input).out, row.out);
     }
-    // A CR read on its own, its LF still to come: one line end all the same.
-    int input[2], output[2];
-    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    std::fflush(nullptr);
-    const pid_t scorer = fork();
-    if (scorer == 0) {
-        dup2(input[0], 0);
-        dup2(output[1], 1);
-        ExecScorer({});
+    // Through a pipe, piece by piece: a CR read on its own, its LF still to come, is one
+    // line end all the same, and each result comes as soon as its line is known to be over
+    // (a CR needs the next byte; a first line says at once that it is no UTF-16).
+    const struct {
+        std::vector<std::string> pieces;
+        std::vector<std::string> results; // what has come out after each piece
+        std::string atEnd;                // and after the input is closed
+    } sequences[] = {
+        {{a + "\r", "\n" + b + "\r", "\n"}, {"", scoredA, scoredB}, ""},
+        {{a + "\r" + b + "\r", a + "\r"}, {scoredA, scoredB}, scoredA},
+        {{b + "\n", a + "\n"}, {scoredB, scoredA}, ""}, // its LF at an even place: no wait for "\n\0"
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.pieces.front());
+        int input[2], output[2];
+        ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        std::fflush(nullptr);
+        const pid_t scorer = fork();
+        if (scorer == 0) {
+            dup2(input[0], 0);
+            dup2(output[1], 1);
+            ExecScorer({});
+        }
+        close(input[0]);
+        close(output[1]);
+        for (std::size_t i = 0; i < sequence.pieces.size(); ++i) {
+            const std::string& piece = sequence.pieces[i];
+            ASSERT_EQ(write(input[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            const std::string& expected = sequence.results[i];
+            if (!expected.empty()) {
+                EXPECT_EQ(ReadUntil(output[0], expected.size()), expected) << "after piece " << i + 1;
+            }
+        }
+        close(input[1]);
+        EXPECT_EQ(ReadUntil(output[0], 1000), sequence.atEnd);
+        close(output[0]);
+        waitpid(scorer, nullptr, 0);
     }
-    close(input[0]);
-    close(output[1]);
-    for (const std::string& piece : {a + "\r", "\n" + b + "\r", std::string("\n")}) {
-        ASSERT_EQ(write(input[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
-        usleep(50'000);
-    }
-    close(input[1]);
-    EXPECT_EQ(ReadUntil(output[0], 1000), scoredA + scoredB);
-    close(output[0]);
-    waitpid(scorer, nullptr, 0);
 }
 
 // How many lines `bytes` holds: LF, CR LF and a lone CR each end one, and a last line
