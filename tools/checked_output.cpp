@@ -18,6 +18,11 @@ bool CheckedOutput::Flush()
         else if (n == 0)
             error_ = EIO; // no progress and no error: never seen, but never loop on it
     }
+    // The buffer holds whole lines only: a line written in part is taken back where it can.
+    if (error_ != 0 && done > 0 && buffer_[done - 1] != '\n') {
+        const std::size_t lastEnd = buffer_.rfind('\n', done - 1);
+        CutOffTail(fd_, lastEnd == std::string::npos ? done : done - lastEnd - 1);
+    }
     buffer_.clear();
     return error_ == 0;
 }

@@ -37,37 +37,60 @@ constexpr unsigned kReplacement = 0xFFFD;
 
 LineReader::LineReader(int fd, Waiter& waiter) : fd_(fd), waiter_(waiter), raw_(kReadSize), text_(kReadSize * 2) {}
 
-// The line from `begin` to `end` (its "\n" left out) is too long; a "\r" before the
-// "\n" is part of the line end and does not count.
-bool LineReader::TooLong(std::size_t begin, std::size_t end) const
-{
-    const std::size_t length = end - begin;
-    return length > kMaxLineBytes && (length > kMaxLineBytes + 1 || text_[end - 1] != '\r');
-}
-
 LineReader::Result LineReader::Next(std::string_view& line)
 {
     for (;;) {
-        if (const void* found = std::memchr(text_.data() + scanned_, '\n', end_ - scanned_)) {
-            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+        // The line ends at the first "\n" or "\r"; a "\r" right before a "\n" ends it with
+        // that "\n". A "\r" that is the last byte so far waits for the next one.
+        const char* data = text_.data();
+        const auto* newline = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
+        const std::size_t stop = newline != nullptr ? static_cast<std::size_t>(newline - data) : end_;
+        const auto* cr = static_cast<const char*>(std::memchr(data + scanned_, '\r', stop - scanned_));
+        std::size_t lineEnd = 0, next = 0;
+        bool found = false;
+        if (cr != nullptr) {
+            const std::size_t r = static_cast<std::size_t>(cr - data);
+            if (r + 1 < end_ || ended_) {
+                found = true;
+                lineEnd = r;
+                next = r + 1 < end_ && data[r + 1] == '\n' ? r + 2 : r + 1;
+            } else {
+                scanned_ = r;
+            }
+        } else if (newline != nullptr) {
+            found = true;
+            lineEnd = stop;
+            next = stop + 1;
+        } else {
+            scanned_ = end_;
+        }
+        if (found) {
             const std::size_t begin = begin_;
-            const bool tooLong = skipping_ || TooLong(begin, newline);
-            begin_ = scanned_ = newline + 1;
+            const bool tooLong = skipping_ || lineEnd - begin > kMaxLineBytes;
+            begin_ = scanned_ = next;
+            afterNewline_ = data[next - 1] == '\n';
             skipping_ = false;
             if (tooLong)
                 return Result::TooLong;
-            line = std::string_view(text_.data() + begin, newline - begin);
+            line = std::string_view(data + begin, lineEnd - begin);
             return Result::Line;
         }
-        scanned_ = end_;
         if (end_ - begin_ > kMaxLineBytes + 1) // too long even if it ends in "\r"
             skipping_ = true;
-        if (skipping_) // the line is lost anyway: keep nothing of it
-            begin_ = scanned_ = end_ = 0;
+        if (skipping_) { // the line is lost anyway: keep nothing of it but a "\r" at its end
+            const bool cut = scanned_ < end_;
+            begin_ = scanned_ = 0;
+            end_ = cut ? 1 : 0;
+            if (cut)
+                text_[0] = '\r';
+        }
         if (ended_) {
-            const bool tooLong = skipping_ || TooLong(begin_, end_);
+            const bool tooLong = skipping_ || end_ - begin_ > kMaxLineBytes;
             skipping_ = false;
-            if (begin_ == end_ && !tooLong)
+            // A lone NUL after the last line end is the rest of a UTF-16LE "\n\0" that
+            // was not recognised: no line of its own.
+            const bool nulAfterLineEnd = end_ - begin_ == 1 && text_[begin_] == '\0' && afterNewline_;
+            if ((begin_ == end_ || nulAfterLineEnd) && !tooLong)
                 return Result::End;
             line = std::string_view(text_.data() + begin_, end_ - begin_);
             begin_ = scanned_ = end_;
@@ -113,10 +136,12 @@ int LineReader::Fill()
     return end_ > before || !inputEnded_ ? 1 : 0;
 }
 
-// Decides once enough of the start has come: a byte-order mark, or plain UTF-8.
+// Decides once enough of the start has come: a byte-order mark, UTF-16 without one (its
+// first line end "\n\0" or "\0\n" in step with the text's NUL bytes), or plain UTF-8.
 bool LineReader::DetectEncoding(bool atEnd)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(raw_.data());
+    const bool full = rawSize_ == raw_.size();
     std::size_t mark = 0;
     if (rawSize_ >= 1 && b[0] == 0xEF) {
         if (rawSize_ < 3 && !atEnd)
@@ -135,11 +160,43 @@ bool LineReader::DetectEncoding(bool atEnd)
     } else {
         if (rawSize_ == 0 && !atEnd)
             return false;
-        encoding_ = Encoding::Utf8;
+        // Waits only while it matters: text without a NUL byte is UTF-8 at once, so that
+        // a slow producer's first line is scored as soon as it has come.
+        const bool more = !atEnd && !full;
+        const bool anyNul = std::memchr(b, '\0', rawSize_) != nullptr;
+        const auto* newline = static_cast<const unsigned char*>(std::memchr(b, '\n', rawSize_));
+        if (newline == nullptr && more && (anyNul || std::memchr(b, '\r', rawSize_) == nullptr))
+            return false; // no line can be given before its end anyway
+        const std::size_t at = newline != nullptr ? static_cast<std::size_t>(newline - b) : rawSize_;
+        if (at % 2 == 0 && at + 1 >= rawSize_ && newline != nullptr && more && anyNul)
+            return false; // is the byte after it a NUL?
+        encoding_ = LooksLikeUtf16(b, at, rawSize_);
     }
     std::memmove(raw_.data(), raw_.data() + mark, rawSize_ - mark);
     rawSize_ -= mark;
     return true;
+}
+
+// UTF-16 of mostly ASCII text has a NUL in every other byte, which text in UTF-8 never
+// has: the first line (up to the first "\n" byte at `at`, or all there is) decides.
+// Little-endian when it ends in "\n\0" and its NULs are all at odd places, big-endian
+// when it ends in "\0\n" and they are all at even places; it must have NULs of its own.
+LineReader::Encoding LineReader::LooksLikeUtf16(const unsigned char* b, std::size_t at, std::size_t size)
+{
+    std::size_t evenNuls = 0, oddNuls = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        if (b[i] == 0)
+            ++(i % 2 == 0 ? evenNuls : oddNuls);
+    if (at == size) { // no line end in sight
+        if (size % 2 != 0 || (evenNuls > 0) == (oddNuls > 0))
+            return Encoding::Utf8;
+        return oddNuls > 0 ? Encoding::Utf16LE : Encoding::Utf16BE;
+    }
+    if (at % 2 == 0 && oddNuls > 0 && evenNuls == 0 && (at + 1 == size || b[at + 1] == 0))
+        return Encoding::Utf16LE;
+    if (at % 2 == 1 && b[at - 1] == 0 && evenNuls > 1 && oddNuls == 0)
+        return Encoding::Utf16BE;
+    return Encoding::Utf8;
 }
 
 void LineReader::Decode(bool atEnd)
@@ -201,9 +258,15 @@ void LineReader::MakeRoom(std::size_t bytes)
     }
     if (text_.size() - end_ >= bytes)
         return;
-    // Doubling, but never far past what the longest line needs.
+    // Doubling, but never far past what the longest line needs; reserved exactly, since
+    // resize() alone may double the capacity again past that.
     const std::size_t cap = kMaxLineBytes + 4 * kReadSize;
-    text_.resize(std::max(end_ + bytes, std::min(text_.size() * 2, cap)));
+    std::size_t grown = text_.size() * 2;
+    if (grown > cap / 2) // straight to the most, with only the smaller old buffer beside it
+        grown = cap;
+    const std::size_t size = std::max(end_ + bytes, std::min(grown, cap));
+    text_.reserve(size);
+    text_.resize(size);
 }
 
 } // namespace batch

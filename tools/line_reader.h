@@ -7,14 +7,14 @@
 
 namespace batch {
 
-// The longest line kept, in bytes of UTF-8 without its line end ("\n" or "\r\n"): far
+// The longest line kept, in bytes of UTF-8 without its line end: far
 // above any real lifter's line, small enough that memory stays bounded whatever comes in.
 inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
-// Splits one input into lines at "\n" (a "\r" before it stays in the line; a last line
-// without "\n" still counts). A UTF-8 byte-order mark at the start is skipped; an input
-// that starts with the UTF-16LE or UTF-16BE mark is decoded and its lines given as UTF-8
-// (a unit that is no character becomes U+FFFD). Memory stays within about kMaxLineBytes
+// Splits one input into lines at "\n", "\r\n" or a lone "\r" (a last line without its
+// end still counts). A UTF-8 byte-order mark at the start is skipped; an input that starts
+// with the UTF-16LE or UTF-16BE mark, or whose first line looks like UTF-16 without one,
+// is decoded and its lines given as UTF-8 (a unit that is no character becomes U+FFFD). Memory stays within about kMaxLineBytes
 // plus a read's worth: a longer line is read through to its end and reported as TooLong.
 class LineReader {
 public:
@@ -48,7 +48,7 @@ private:
     // -2 when stopped.
     int Fill();
     void MakeRoom(std::size_t bytes);
-    bool TooLong(std::size_t begin, std::size_t end) const;
+    static Encoding LooksLikeUtf16(const unsigned char* bytes, std::size_t firstNewline, std::size_t size);
     void Decode(bool atEnd);
     bool DetectEncoding(bool atEnd);
 
@@ -60,6 +60,7 @@ private:
     std::vector<char> text_;         // decoded UTF-8: the line so far starts at begin_
     std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
     bool skipping_ = false; // in a line that has already grown too long
+    bool afterNewline_ = false; // the last line given ended in "\n"
     bool lastReadFilled_ = true;
     bool inputEnded_ = false; // read() has returned 0
     bool ended_ = false;      // and every line before it has been given

@@ -37,15 +37,13 @@ bool Invisible(unsigned code)
            code == 0xFEFF;
 }
 
-} // namespace
-
-std::string Quoted(std::string_view text)
+// Appends `text` escaped to `out`, at most `maxCharacters` characters of it; returns how
+// many bytes of `text` were taken.
+std::size_t AppendEscaped(std::string& quoted, std::string_view text, std::size_t maxCharacters, bool escapeQuote)
 {
-    constexpr int kMaxCharacters = 40;
-    std::string quoted = "\"";
-    int characters = 0;
+    std::size_t characters = 0;
     std::size_t i = 0;
-    for (; i < text.size() && characters < kMaxCharacters; ++characters) {
+    for (; i < text.size() && characters < maxCharacters; ++characters) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             if (const std::size_t length = Utf8CharLength(text.substr(i)); length != 0) {
@@ -64,7 +62,7 @@ std::string Quoted(std::string_view text)
             }
         }
         ++i;
-        if (c == '"' || c == '\\') {
+        if ((c == '"' && escapeQuote) || c == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(c);
         } else if (c == '\t') {
@@ -79,10 +77,26 @@ std::string Quoted(std::string_view text)
             quoted += static_cast<char>(c);
         }
     }
+    return i;
+}
+
+} // namespace
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    const std::size_t taken = AppendEscaped(quoted, text, 40, true);
     quoted += '"';
-    if (i < text.size())
+    if (taken < text.size())
         quoted += "...";
     return quoted;
+}
+
+std::string Escaped(std::string_view text)
+{
+    std::string escaped;
+    AppendEscaped(escaped, text, text.size(), false);
+    return escaped;
 }
 
 } // namespace batch

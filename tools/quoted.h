@@ -1,4 +1,4 @@
-// Text from an input line, fit to be shown in a message.
+// Text from an input line or the command line, fit to be shown in a message.
 #pragma once
 
 #include <string>
@@ -10,5 +10,9 @@ namespace batch {
 // quote; a quote, a backslash, control characters, invisible characters and bytes that
 // are not UTF-8 escaped, so that the message stays one line of valid, visible text.
 std::string Quoted(std::string_view text);
+
+// `text` (a file name, an option's value) escaped the same way, whole and without quotes:
+// a backslash, control characters, invisible characters and bytes that are not UTF-8.
+std::string Escaped(std::string_view text);
 
 } // namespace batch

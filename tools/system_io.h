@@ -103,9 +103,11 @@ inline bool SameRegularFile(int in, int out)
 // Standard input, output and error as raw bytes. Where a closed one would be taken by
 // the next file opened (POSIX), each closed one is opened on /dev/null the wrong way
 // round, so that using it still fails with "Bad file descriptor", as it would have, and
-// no result can land in an input file.
-inline void PrepareStandardDescriptors()
+// no result can land in an input file. Returns which were closed: 1 input, 2 output,
+// 4 error.
+inline int PrepareStandardDescriptors()
 {
+    int closed = 0;
 #ifdef _WIN32
     // The same bytes as everywhere: LF line ends out, messages too, and no end of input
     // at a Ctrl-Z byte.
@@ -113,9 +115,30 @@ inline void PrepareStandardDescriptors()
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
 #else
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closed |= 1 << fd;
             ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        }
+    }
+#endif
+    return closed;
+}
+
+// After a write that failed part-way: cuts the last `tail` bytes written off again, when
+// `fd` is a regular file, so that it ends with a whole record. Anything else is left.
+inline void CutOffTail(int fd, std::size_t tail)
+{
+#ifdef _WIN32
+    (void)fd;
+    (void)tail;
+#else
+    struct stat s;
+    if (tail == 0 || ::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode))
+        return;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= static_cast<off_t>(tail) && at <= s.st_size && ::ftruncate(fd, at - static_cast<off_t>(tail)) == 0)
+        ::lseek(fd, at - static_cast<off_t>(tail), SEEK_SET);
 #endif
 }
 

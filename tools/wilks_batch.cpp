@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,20 +42,23 @@ const char kHelp[] =
     "The status is the calculator's status text (\"ОК\" with a score; otherwise the\n"
     "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
     "an empty score and \"Floating point overflow.\". When a line was not scored, a\n"
-    "summary on standard error counts the lines of each status; when no number could be\n"
-    "read at all, it names the decimal separator used (see --separator).\n"
+    "summary on standard error counts the lines of each status; when no line's numbers\n"
+    "could be read but would be with \",\" or \".\", it names the decimal separator used\n"
+    "(see --separator).\n"
     "\n"
     "A malformed line (not three fields, unknown sex) gives an empty score, a status\n"
     "saying what is wrong and a message on standard error with its file, line number and\n"
     "the offending text. A line longer than 16 MB (16777216 bytes, line end not counted)\n"
     "is read through to its end and gets an empty score and the status \"line too long\".\n"
-    "Lines end in LF or CR LF. A file may start with a UTF-8 byte-order mark, which is\n"
-    "skipped, or be UTF-16 (LE or BE) with its byte-order mark; the output is UTF-8.\n"
+    "Lines end in LF, CR LF or CR. A file may start with a UTF-8 byte-order mark, which\n"
+    "is skipped, or be UTF-16 (LE or BE), best with its byte-order mark (without one, it\n"
+    "is recognised by the NUL bytes of its first line); the output is UTF-8.\n"
     "Results are written as soon as the input pauses and at the end of each file.\n"
     "\n"
     "Options:\n"
-    "  --precision N   digits after the separator, 0 to 10 (default 4); the score keeps\n"
-    "                  at most N + 3 significant digits, as in the calculator\n"
+    "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
+    "                  allowed); the score keeps at most N + 3 significant digits, as in\n"
+    "                  the calculator\n"
     "  --separator C   the decimal separator, one printable character other than a digit,\n"
     "                  a sign, E or e, for reading and writing (default: the locale's, from\n"
     "                  LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is longer\n"
@@ -67,8 +71,9 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 when every line was scored or answered with the calculator's\n"
     "complaint; 1 when a line was malformed or too long, an input could not be read (the\n"
-    "other inputs are still scored), or standard output could not be written (the\n"
-    "scorer then stops at once); 2 for a bad option.\n";
+    "other inputs are still scored), or standard output could not be written or memory\n"
+    "ran out (the scorer then stops at once, keeping the results written so far); 2 for\n"
+    "a bad option.\n";
 
 struct Options {
     int precision = 4;
@@ -86,7 +91,11 @@ int Usage(const std::string& problem)
 
 bool ParsePrecision(std::string_view text, int& precision)
 {
-    if (text.empty() || text.size() > 2)
+    if (text.empty())
+        return false;
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
+    if (text.size() > 2)
         return false;
     int value = 0;
     for (char c : text) {
@@ -141,19 +150,19 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             hasValue = true;
         }
         if (name != "--precision" && name != "--separator")
-            return Usage("unknown option '" + std::string(arg) + "'");
+            return Usage("unknown option '" + batch::Escaped(arg) + "'");
         if (!hasValue) {
             if (i + 1 >= argc)
-                return Usage("option '" + std::string(name) + "' needs a value");
+                return Usage("option '" + batch::Escaped(name) + "' needs a value");
             value = argv[++i];
         }
         if (name == "--precision" && !ParsePrecision(value, options.precision))
-            return Usage("--precision takes a whole number from 0 to 10, not '" + std::string(value) + "'");
+            return Usage("--precision takes a whole number from 0 to 10, not '" + batch::Escaped(value) + "'");
         if (name == "--separator")
             options.separatorGiven = true;
         if (name == "--separator" && !ParseSeparator(value, options.separator))
             return Usage("--separator takes one printable character other than a digit, a sign, "
-                         "E, e or a space, not '" + std::string(value) + "'");
+                         "E, e or a space, not '" + batch::Escaped(value) + "'");
     }
     if (options.files.empty())
         options.files.emplace_back("-");
@@ -190,24 +199,36 @@ class Scorer : private batch::LineReader::Waiter {
 public:
     explicit Scorer(const Options& options) : options_(options) {}
 
-    enum class Ending { Good, Bad, OutputFailed };
+    enum class Ending { Good, Bad, OutputFailed, OutOfMemory };
 
     // Scores every line of the input `fd`; Bad when a line was malformed or a read failed.
+    // `name` is fit for messages already. Running out of memory ends it with a message.
     Ending ScoreInput(int fd, const std::string& name)
+    {
+        long long number = 0;
+        try {
+            return ScoreLines(fd, name, number);
+        } catch (const std::bad_alloc&) {
+            out_.Flush();
+            std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, std::strerror(ENOMEM));
+            return out_.Failed() ? Ending::OutputFailed : Ending::OutOfMemory;
+        }
+    }
+
+    Ending ScoreLines(int fd, const std::string& name, long long& number)
     {
         bool good = true;
         batch::LineReader reader(fd, *this);
         std::string_view line;
-        for (long long number = 1;; ++number) {
+        for (number = 1;; ++number) {
             const batch::LineReader::Result result = reader.Next(line);
             if (result == batch::LineReader::Result::Line) {
-                if (!line.empty() && line.back() == '\r')
-                    line.remove_suffix(1);
                 if (!ScoreLine(line)) {
                     Complain(name + ":" + std::to_string(number) + ": " + problem_);
                     good = false;
                 }
             } else if (result == batch::LineReader::Result::TooLong) {
+                lineHasNul_ = false;
                 Malformed(kTooLong, kTooLongStatus, {});
                 Complain(name + ":" + std::to_string(number) + ": " + kTooLongStatus);
                 good = false;
@@ -258,13 +279,11 @@ public:
             }
         }
         std::fprintf(stderr, "%s: %s\n", kProgram, summary.c_str());
-        if (counts_[kNotANumber] != 0 &&
-            counts_[kScored] + counts_[kMenRange] + counts_[kWomenRange] + counts_[kOverflow] == 0) {
-            const char other = options_.separator == '.' ? ',' : '.';
+        if (counts_[kNotANumber] != 0 && linesRead_ == 0 && otherSeparator_ != 0) {
             std::fprintf(stderr,
-                         "%s: no number could be read with the decimal separator '%c' (%s); if the "
-                         "numbers use another, give it with --separator, for example --separator %c\n",
-                         kProgram, options_.separator, separatorOrigin.c_str(), other);
+                         "%s: no line's numbers could be read with the decimal separator '%c' (%s); if "
+                         "the numbers use another, give it with --separator, for example --separator %c\n",
+                         kProgram, options_.separator, separatorOrigin.c_str(), otherSeparator_);
         }
     }
 
@@ -273,6 +292,7 @@ private:
 
     bool ScoreLine(std::string_view line)
     {
+        lineHasNul_ = line.find('\0') != std::string_view::npos;
         std::string_view fields[3];
         std::size_t count = 0, start = 0;
         for (;;) {
@@ -304,9 +324,24 @@ private:
                                  ? wilks::WithClosingFullStop(wilks::EOverflow().Message())
                                  : std::string(wilks::StatusText(e.outcome, sexIndex));
         ++counts_[KindOf(e.outcome, sexIndex)];
+        if (e.hasBodyWeight && e.hasTotal)
+            ++linesRead_;
+        else if (linesRead_ == 0 && otherSeparator_ == 0)
+            otherSeparator_ = SeparatorThatReads(e.hasBodyWeight ? fields[2] : fields[1]);
         WriteRecord(score, status, e.hasBodyWeight ? wilks::HexOf(e.bodyWeight) : std::string(),
                     e.hasTotal ? wilks::HexOf(e.total) : std::string());
         return true;
+    }
+
+    // The other common decimal separator with which the unread `text` reads as a number,
+    // 0 when neither does: then the separator is not what is wrong with it.
+    char SeparatorThatReads(std::string_view text) const
+    {
+        decltype(wilks::Evaluation::total) value{};
+        for (const char other : {',', '.'})
+            if (other != options_.separator && wilks::TryReadDecimal(text, other, value))
+                return other;
+        return 0;
     }
 
     static Kind KindOf(wilks::Outcome outcome, int sexIndex)
@@ -330,6 +365,8 @@ private:
     {
         ++counts_[kind];
         problem_ = std::move(problem);
+        if (lineHasNul_)
+            problem_ += " (NUL bytes: the file looks like UTF-16 without its byte-order mark)";
         WriteRecord({}, status, {}, {});
         return false;
     }
@@ -353,7 +390,10 @@ private:
     const Options& options_;
     batch::CheckedOutput out_{1};
     std::string problem_;
+    bool lineHasNul_ = false;
     long long counts_[kKinds] = {};
+    long long linesRead_ = 0;  // lines with both numbers read
+    char otherSeparator_ = 0; // a separator that reads a number left unread, for the hint
 };
 
 // Where the separator came from, for the hint.
@@ -373,46 +413,61 @@ std::string SeparatorOrigin(bool fromOption)
 
 int main(int argc, char** argv)
 {
-    batch::PrepareStandardDescriptors();
+    const bool stdinWasClosed = batch::PrepareStandardDescriptors() & 1;
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)
         return status;
 
     Scorer scorer(options);
-    bool good = true;
+    bool good = true, outOfMemory = false;
     if (help) {
         scorer.Out().Write(kHelp);
         scorer.Out().EndRecord();
     } else {
-        for (const std::string& file : options.files) {
-            const bool isStdin = file == "-";
-            const std::string name = isStdin ? "<stdin>" : file;
-            const int fd = isStdin ? 0 : batch::OpenForReading(file.c_str());
-            if (fd < 0) {
-                scorer.Complain(name + ": " + std::strerror(errno));
-                good = false;
-                continue;
-            }
-            if (batch::SameRegularFile(fd, 1)) {
-                scorer.Complain(name + ": input file is output file");
+        try {
+            for (const std::string& file : options.files) {
+                // A closed standard input stays closed under its other names, which would
+                // otherwise open the /dev/null put in its place.
+                const bool isStdin =
+                    file == "-" || (stdinWasClosed && (file == "/dev/stdin" || file == "/dev/fd/0"));
+                const std::string name = file == "-" ? "<stdin>" : batch::Escaped(file);
+                const int fd = isStdin ? 0 : batch::OpenForReading(file.c_str());
+                if (fd < 0) {
+                    scorer.Complain(name + ": " + std::strerror(errno));
+                    good = false;
+                    continue;
+                }
+                if (batch::SameRegularFile(fd, 1)) {
+                    scorer.Complain(name + ": input file is output file");
+                    if (!isStdin)
+                        batch::CloseFile(fd);
+                    good = false;
+                    continue;
+                }
+                const Scorer::Ending ending = scorer.ScoreInput(fd, name);
                 if (!isStdin)
                     batch::CloseFile(fd);
-                good = false;
-                continue;
+                if (ending == Scorer::Ending::OutputFailed)
+                    break;
+                if (ending == Scorer::Ending::OutOfMemory) {
+                    outOfMemory = true;
+                    break;
+                }
+                good &= ending == Scorer::Ending::Good;
             }
-            const Scorer::Ending ending = scorer.ScoreInput(fd, name);
-            if (!isStdin)
-                batch::CloseFile(fd);
-            if (ending == Scorer::Ending::OutputFailed)
-                break;
-            good &= ending == Scorer::Ending::Good;
+        } catch (const std::bad_alloc&) { // between inputs: what was scored is kept all the same
+            scorer.Out().Flush();
+            std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
+            outOfMemory = true;
         }
     }
     if (!scorer.Out().Close()) {
         std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(scorer.Out().Error()));
         return 1;
     }
+    if (outOfMemory)
+        return 1;
     if (!help)
         scorer.Summarize(SeparatorOrigin(options.separatorGiven));
     return good ? 0 : 1;

@@ -156,6 +156,12 @@ TEST(Batch, PrecisionAndSeparatorOptions)
     } rows[] = {
         {"--precision 0", "LC_ALL=C", "0\t35\t750\n", "1.2E3\tОК\n"},
         {"--precision=10", "LC_ALL=C", "0\t100\t700\n", "426.0123503347\tОК\n"},
+        // Leading zeros, as many as there are.
+        {"--precision 04", "LC_ALL=C", "0\t100\t700\n", "426.0124\tОК\n"},
+        {"--precision 004", "LC_ALL=C", "0\t100\t700\n", "426.0124\tОК\n"},
+        {"--precision 0010", "LC_ALL=C", "0\t100\t700\n", "426.0123503347\tОК\n"},
+        {"--precision 000000000000000000000000000002", "LC_ALL=C", "0\t100\t700\n", "426.01\tОК\n"},
+        {"--precision 00", "LC_ALL=C", "0\t35\t750\n", "1.2E3\tОК\n"},
         {"--separator ,", "LC_ALL=C", "0\t82,5\t600\n0\t82.5\t600\n",
          "401,9439\tОК\n\tДанные введены не полностью или неверно\n"},
         {"--separator=#", "LC_ALL=C", "0\t82#5\t600\n", "401#9439\tОК\n"},
@@ -214,6 +220,7 @@ TEST(Batch, TenMegabyteLinesAreHandled)
 TEST(Batch, BadOptionsGiveUsageAndStatus2)
 {
     for (const char* arguments : {"--precision 11", "--precision -1", "--precision", "--precision x",
+                                  "--precision 011", "--precision 0x", "--precision 100", "--precision +4",
                                   "--separator ab", "--separator 5", "--separator E", "--separator ''",
                                   "--bogus", "-x"}) {
         const BatchRun run = Score("0\t100\t700\n", arguments);
@@ -261,6 +268,7 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
         std::function<void()> prepare;
         int error;
         bool smallToo; // also when all of the output fits the buffer: the last flush fails
+        bool wholeRecords = false; // dir/out, written in part, ends with a whole record
     } rows[] = {
         {"/dev/full", [] { return open("/dev/full", O_WRONLY | O_CLOEXEC); }, {}, ENOSPC, true},
         {"closed", [] { return -1; }, {}, EBADF, true},
@@ -279,7 +287,7 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
              const rlimit limit{100'000, 100'000};
              setrlimit(RLIMIT_FSIZE, &limit);
          },
-         EFBIG, false},
+         EFBIG, false, true},
     };
     for (const auto& row : rows) {
         for (const std::string* input : {&big, &small}) {
@@ -294,6 +302,13 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
             EXPECT_EQ(run.err, std::string("wilks-batch: standard output: ") + std::strerror(row.error) + "\n");
             EXPECT_EQ(run.code, 1);
             EXPECT_EQ(ReadFile(dir + "/in"), *input);
+            if (row.wholeRecords) { // 100,000 bytes is no whole number of 14-byte records
+                const std::string out = ReadFile(dir + "/out");
+                const std::string record = "426.0124\tОК\n";
+                EXPECT_GT(out.size(), 90'000u);
+                EXPECT_TRUE(out == Repeat(record, static_cast<int>(out.size() / record.size())))
+                    << out.size() << " bytes, ending " << out.substr(out.size() - std::min<std::size_t>(out.size(), 20));
+            }
         }
     }
     std::system(("rm -rf " + dir).c_str());
@@ -441,6 +456,13 @@ TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
         {"a read failing with EIO", {"/proc/self/mem", good}, [] { return -1; },
          std::string("/proc/self/mem: ") + std::strerror(EIO)},
         {"closed standard input", {"-", good}, [] { return -1; }, std::string("<stdin>: ") + std::strerror(EBADF)},
+        {"closed standard input named /dev/stdin", {"/dev/stdin", good}, [] { return -1; },
+         std::string("/dev/stdin: ") + std::strerror(EBADF)},
+        {"closed standard input named /dev/fd/0", {"/dev/fd/0", good}, [] { return -1; },
+         std::string("/dev/fd/0: ") + std::strerror(EBADF)},
+        {"a file name with a line end, an escape sequence and a byte that is not UTF-8",
+         {dir + "/no\nfile\x1B[2J\xFF\\", good}, [] { return -1; },
+         dir + "/no\\x0Afile\\x1B[2J\\xFF\\\\: " + std::strerror(ENOENT)},
         {"a missing file", {dir + "/missing", good}, [] { return -1; },
          dir + "/missing: " + std::strerror(ENOENT)},
     };
@@ -553,10 +575,10 @@ TEST(BatchInput, MemoryStaysBoundedWhateverTheInput)
     std::system(("rm -rf " + dir).c_str());
 }
 
-std::string Utf16(std::u16string_view text, bool littleEndian)
+std::string Utf16(std::u16string_view text, bool littleEndian, bool withMark = true)
 {
     std::string bytes;
-    for (const char16_t unit : std::u16string(u"\uFEFF") + std::u16string(text)) {
+    for (const char16_t unit : std::u16string(withMark ? u"\uFEFF" : u"") + std::u16string(text)) {
         const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
         bytes += littleEndian ? low : high;
         bytes += littleEndian ? high : low;
@@ -590,6 +612,24 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
          "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n",
          "unknown sex \"\xEF\xBF\xBD\""},
         {"UTF-16BE, only the mark", Utf16(u"", false), "", ""},
+        // Without the mark, the NUL bytes of the first line tell.
+        {"UTF-16LE without its mark", Utf16(u"0\t100\t700\n1\t60\t400\n", true, false),
+         "426.0124\tОК\n445.9548\tОК\n", ""},
+        {"UTF-16BE without its mark", Utf16(u"0\t100\t700\r\n1\t60\t400\r\n", false, false),
+         "426.0124\tОК\n445.9548\tОК\n", ""},
+        {"UTF-16LE without its mark, Cyrillic first", Utf16(u"МУЖ\t100\t700\nЖЕН\t60\t400", true, false),
+         "426.0124\tОК\n445.9548\tОК\n", ""},
+        {"UTF-16BE without its mark, one line without its end", Utf16(u"1\t60\t400", false, false),
+         "445.9548\tОК\n", ""},
+        // A first line with no NUL byte gives nothing away: the lines are still counted
+        // right, and the messages say what the file looks like.
+        {"UTF-16LE without its mark, a first line of letters only", Utf16(u"ЖЕН\n1\t60\t400\n", true, false),
+         "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n"
+         "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n",
+         "<stdin>:2: unknown sex \"\\x001\\x00\": expected 0, 1, МУЖ or ЖЕН (NUL bytes: the file looks like "
+         "UTF-16 without its byte-order mark)"},
+        {"UTF-8 with NUL bytes in even places", std::string("0\t\0\t7\n", 6) + "0\t100\t700\n",
+         "\tДанные введены не полностью или неверно\n426.0124\tОК\n", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -605,6 +645,72 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
     EXPECT_EQ(run.out, "401.9439\tОК\n426.0124\tОК\n445.9548\tОК\n");
     EXPECT_EQ(run.err, "");
     std::system(("rm -rf " + dir).c_str());
+}
+
+bool ValidUtf8(const std::string& text);
+
+// Out of memory (here an address-space limit): the results so far are kept, a message
+// names the line, the status is 1. With room for the longest line's buffer beside a
+// smaller one, the too-long line is read through and the rest scored.
+TEST(BatchInput, RunningOutOfMemoryKeepsWhatWasScored)
+{
+#ifdef WILKS_BATCH_UNLIMITED // sanitizers and emulators reserve far more address space than they use
+    GTEST_SKIP() << "no address-space limit under sanitizers or emulators";
+#else
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/in", std::ios::binary) << Repeat("0\t100\t700\n", 1000) << "0\t"
+                                                 << std::string(16'777'300, ' ') << "100\t700\n1\t60\t400\n";
+    const std::string tooLong = "line too long: over 16 MB (16777216 bytes)";
+    const struct {
+        rlim_t limit;
+        std::string out, err;
+        int code;
+    } rows[] = {
+        {48 << 20, Repeat("426.0124\tОК\n", 1000) + "\t" + tooLong + "\n445.9548\tОК\n",
+         "wilks-batch: " + dir + "/in:1001: " + tooLong + "\nwilks-batch: 1 of 1002 lines not scored: 1 \"line too long\"\n",
+         1},
+        {20 << 20, Repeat("426.0124\tОК\n", 1000),
+         "wilks-batch: " + dir + "/in:1001: " + std::strerror(ENOMEM) + "\n", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.limit);
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const rlim_t limit = row.limit;
+        const ChildRun run = RunChild({dir + "/in"}, -1, out, [limit] {
+            const rlimit as{limit, limit};
+            setrlimit(RLIMIT_AS, &as);
+        });
+        close(out);
+        EXPECT_TRUE(ReadFile(dir + "/out") == row.out) << ReadFile(dir + "/out").size() << " bytes";
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.code, row.code);
+    }
+    std::system(("rm -rf " + dir).c_str());
+#endif
+}
+
+// Option values are shown escaped like any other text: no raw control bytes or broken
+// UTF-8 on the terminal.
+TEST(Batch, BadOptionValuesAreShownEscaped)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string shown;
+    } rows[] = {
+        {{"--separator", "\x7F"}, "not '\\x7F'"},
+        {{"--separator", "\xC3"}, "not '\\xC3'"},
+        {{"--separator=\x1B[2J"}, "not '\\x1B[2J'"},
+        {{"--precision", "\n4"}, "not '\\x0A4'"},
+        {{"--bogus\xFF"}, "unknown option '--bogus\\xFF'"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown);
+        const ChildRun run = RunChild(row.arguments, -1, -1);
+        EXPECT_NE(run.err.find(row.shown), std::string::npos) << run.err;
+        EXPECT_TRUE(ValidUtf8(run.err));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        EXPECT_EQ(run.code, 2);
+    }
 }
 
 bool ValidUtf8(const std::string& text)
@@ -624,6 +730,86 @@ bool ValidUtf8(const std::string& text)
         i += length;
     }
     return true;
+}
+
+// CR LF, LF and a lone CR (old Mac text) each end a line, CR LF as one line end.
+TEST(BatchInput, LinesEndInLfCrLfOrCr)
+{
+    const std::string a = "0\t100\t700", b = "1\t60\t400";
+    const std::string scoredA = "426.0124\tОК\n", scoredB = "445.9548\tОК\n";
+    const std::string empty = "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n";
+    const struct {
+        std::string name, input, out;
+    } rows[] = {
+        {"CR", a + "\r" + b + "\r", scoredA + scoredB},
+        {"CR, the last line without its end", a + "\r" + b, scoredA + scoredB},
+        {"CR LF", a + "\r\n" + b + "\r\n", scoredA + scoredB},
+        {"LF", a + "\n" + b + "\n", scoredA + scoredB},
+        {"mixed", a + "\r" + b + "\n" + a + "\r\n" + b, scoredA + scoredB + scoredA + scoredB},
+        {"CR CR LF: an empty line between", a + "\r\r\n" + b, scoredA + empty + scoredB},
+        {"LF CR: an empty line between", a + "\n\r" + b, scoredA + empty + scoredB},
+        {"UTF-16LE with CR", Utf16(u"0\t100\t700\r1\t60\t400\r", true), scoredA + scoredB},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Score(row.input).out, row.out);
+    }
+    // Through a pipe, piece by piece: a CR read on its own, its LF still to come, is one
+    // line end all the same, and each result comes as soon as its line is known to be over
+    // (a CR needs the next byte; a first line says at once that it is no UTF-16).
+    const struct {
+        std::vector<std::string> pieces;
+        std::vector<std::string> results; // what has come out after each piece
+        std::string atEnd;                // and after the input is closed
+    } sequences[] = {
+        {{a + "\r", "\n" + b + "\r", "\n"}, {"", scoredA, scoredB}, ""},
+        {{a + "\r" + b + "\r", a + "\r"}, {scoredA, scoredB}, scoredA},
+        {{b + "\n", a + "\n"}, {scoredB, scoredA}, ""}, // its LF at an even place: no wait for "\n\0"
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.pieces.front());
+        int input[2], output[2];
+        ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        std::fflush(nullptr);
+        const pid_t scorer = fork();
+        if (scorer == 0) {
+            dup2(input[0], 0);
+            dup2(output[1], 1);
+            ExecScorer({});
+        }
+        close(input[0]);
+        close(output[1]);
+        for (std::size_t i = 0; i < sequence.pieces.size(); ++i) {
+            const std::string& piece = sequence.pieces[i];
+            ASSERT_EQ(write(input[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            const std::string& expected = sequence.results[i];
+            if (!expected.empty()) {
+                EXPECT_EQ(ReadUntil(output[0], expected.size()), expected) << "after piece " << i + 1;
+            }
+        }
+        close(input[1]);
+        EXPECT_EQ(ReadUntil(output[0], 1000), sequence.atEnd);
+        close(output[0]);
+        waitpid(scorer, nullptr, 0);
+    }
+}
+
+// How many lines `bytes` holds: LF, CR LF and a lone CR each end one, and a last line
+// without its end counts too.
+int CountLines(const std::string& bytes)
+{
+    int lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || bytes[i] == '\r') {
+            ++lines;
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        }
+    }
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+        ++lines;
+    return lines;
 }
 
 // Lines of debris: whatever is in them, one output line each with one tab, valid UTF-8
@@ -651,10 +837,14 @@ TEST(BatchInput, OneOutputLineForEveryInputLine)
         return Utf16(wide, true);
     };
     const std::string unended = input + "0\t100";
+    ASSERT_GE(CountLines(input), lines);
     const struct {
         std::string bytes;
         int lines;
-    } variants[] = {{input, lines}, {unended, lines + 1}, {asUtf16(input), lines}, {asUtf16(unended), lines + 1}};
+    } variants[] = {{input, CountLines(input)},
+                    {unended, CountLines(unended)},
+                    {asUtf16(input), CountLines(input)},
+                    {asUtf16(unended), CountLines(unended)}};
     for (const auto& [bytes, expected] : variants) {
         const BatchRun run = Score(bytes);
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), expected);
@@ -676,7 +866,7 @@ TEST(BatchInput, MalformedLineMessagesQuoteTheOffendingText)
         {"x\t1\t2", "unknown sex \"x\": expected 0, 1, МУЖ or ЖЕН"},
         {"муж\t1\t2", "unknown sex \"муж\": expected 0, 1, МУЖ or ЖЕН"},
         {"МУЖ\xC2\xA0\t1\t2", "unknown sex \"МУЖ\\u00A0\": expected 0, 1, МУЖ or ЖЕН"},
-        {"\"\\\x01\xFF\x7F\r\t1\t2", "unknown sex \"\\\"\\\\\\x01\\xFF\\x7F\\r\": expected 0, 1, МУЖ or ЖЕН"},
+        {"\"\\\x01\xFF\x7F\x1B\t1\t2", "unknown sex \"\\\"\\\\\\x01\\xFF\\x7F\\x1B\": expected 0, 1, МУЖ or ЖЕН"},
         {"", "expected 3 tab-separated fields (sex, body weight, total), found 1 in \"\""},
         {"0\t100", "expected 3 tab-separated fields (sex, body weight, total), found 2 in \"0\\t100\""},
         {std::string(40, 'a') + "\t1\t2", "unknown sex \"" + std::string(40, 'a') + "\": expected 0, 1, МУЖ or ЖЕН"},
@@ -705,13 +895,26 @@ TEST(Batch, SummaryOfUnscoredLinesAndTheSeparatorHint)
         {"", "0\t100\t700\n1\t60\t400\n", ""},
         {"", "0\t82,5\t600\n1\t60,1\t400\n",
          "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"
-         "wilks-batch: no number could be read with the decimal separator '.' (the locale's, LC_ALL=C); if the "
-         "numbers use another, give it with --separator, for example --separator ,\n"},
+         "wilks-batch: no line's numbers could be read with the decimal separator '.' (the locale's, LC_ALL=C); "
+         "if the numbers use another, give it with --separator, for example --separator ,\n"},
         {"--separator ,", "0\t82.5\t600\n",
          "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no number could be read with the decimal separator ',' (given by --separator); if the "
-         "numbers use another, give it with --separator, for example --separator .\n"},
+         "wilks-batch: no line's numbers could be read with the decimal separator ',' (given by --separator); "
+         "if the numbers use another, give it with --separator, for example --separator .\n"},
         {"", "0\t82.5\t600\n0\t82,5\t600\n", "wilks-batch: 1 of 2 lines not scored: 1 " + notANumber + "\n"},
+        // A number was read on these lines (a body weight, or a total after a bad body
+        // weight): the separator is not what is wrong.
+        {"", "0\t100\tabc\n", "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"},
+        {"", "0\tabc\t700\n", "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"},
+        {"", "0\tabc\tx\n0\t100\t\n", "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"},
+        {"", "0\t100\t700,5\n",
+         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
+         "wilks-batch: no line's numbers could be read with the decimal separator '.' (the locale's, LC_ALL=C); "
+         "if the numbers use another, give it with --separator, for example --separator ,\n"},
+        {"--separator=#", "1\t60.5\tx\n",
+         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
+         "wilks-batch: no line's numbers could be read with the decimal separator '#' (given by --separator); "
+         "if the numbers use another, give it with --separator, for example --separator .\n"},
         {"", "0\t30\t600\n0\tx\t1\n",
          "wilks-batch: 2 of 2 lines not scored: 1 " + notANumber + ", 1 \"Для мужчин вес может быть от 35 до 205 кг.\"\n"},
     };
