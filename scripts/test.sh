@@ -5,7 +5,9 @@
 #   3. the fuzz target, briefly (WILKS_FUZZ_SECONDS, default 30);
 #   4. the window tests once more on a real X server (Xvfb with a window manager);
 #   5. a 30-second drive of the program as a busy user, checking that memory stays put
-#      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
+#      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default);
+#   6. the web page: its core in WebAssembly under Node against the batch scorer, and the
+#      page itself in headless Chromium (screenshots in build-web/screenshots).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -42,3 +44,11 @@ if [ -d "$ROOT/build-test/tests/ui" ]; then
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/ui/long_run.sh" "$ROOT/build-test/app/wilks-calculator" \
     "${WILKS_LONG_RUN_SECONDS:-30}"
 fi
+
+step "The web page: its core under Node, the page in headless Chromium"
+install_missing "${WEB_PACKAGES[@]}"
+ensure_npm
+"$ROOT/scripts/web.sh" "$ROOT/build-test"
+(cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$ROOT/build-test/tools/wilks-batch"
+node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"

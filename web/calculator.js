@@ -90,7 +90,6 @@
 
   let precisionFocus = null; // the control that had the focus when the panel was last left
   const returnFocus = new WeakMap(); // panel -> where the focus was on the page when it opened
-  let topmost = 1;
 
   function refillPrecisionBox() {
     if (!core) return;
@@ -98,13 +97,13 @@
     SpinEdit1.setAttribute('aria-valuenow', SpinEdit1.value);
   }
 
-  // Shows a panel, or brings it to the front when it is open already.
+  // Shows a panel, or brings it into view when it is open already.
   function showPanel(panel) {
     if (!panel.open) {
       returnFocus.set(panel, document.activeElement);
       panel.show();
     }
-    panel.style.zIndex = String(++topmost);
+    panel.scrollIntoView({ block: 'nearest' });
   }
 
   function hidePanel(panel) {
@@ -127,7 +126,6 @@
   });
   Form2.addEventListener('pointerdown', () => {
     if (!Form2.contains(document.activeElement)) refillPrecisionBox();
-    Form2.style.zIndex = String(++topmost);
   });
 
   // The box takes digits, signs and the decimal separator; anything else is refused.
@@ -204,7 +202,6 @@
     Button1.focus();
   }
 
-  Form3.addEventListener('pointerdown', () => { Form3.style.zIndex = String(++topmost); });
   Button1.addEventListener('click', () => hidePanel(Form3));
   Form3.addEventListener('cancel', (event) => event.preventDefault());
 
