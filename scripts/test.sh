@@ -48,7 +48,8 @@ fi
 step "The web page: its core under Node, the page in headless Chromium"
 install_missing "${WEB_PACKAGES[@]}"
 ensure_npm
-"$ROOT/scripts/web.sh" "$ROOT/build-test"
+WILKS_WEB_TESTS=ON "$ROOT/scripts/web.sh" "$ROOT/build-test"
+ctest --test-dir "$ROOT/build-web" --output-on-failure
 (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$ROOT/build-test/tools/wilks-batch"
 node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"
