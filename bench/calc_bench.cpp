@@ -16,11 +16,12 @@
 namespace {
 
 const locale_t kC = newlocale(LC_ALL_MASK, "C", nullptr);
-const long double kScore = wilks::ComputeWilksScore(0, 82.5L, 600.0L);
+const wilks::Real kScore = wilks::ComputeWilksScore(0, wilks::ReadDecimal("82.5", '.'), wilks::ReadDecimal("600", '.'));
+const long double kScoreInTheLibrary = 401.943916201236304625L; // the same score, for the C library
 
 void ReadDecimal(benchmark::State& state, const char* text)
 {
-    long double value;
+    wilks::Real value;
     for (auto _ : state) {
         benchmark::DoNotOptimize(wilks::TryReadDecimal(text, '.', value));
         benchmark::DoNotOptimize(value);
@@ -52,7 +53,7 @@ void Snprintf17(benchmark::State& state)
 {
     char text[40];
     for (auto _ : state) {
-        std::snprintf(text, sizeof text, "%.17Le", kScore);
+        std::snprintf(text, sizeof text, "%.17Le", kScoreInTheLibrary);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -60,7 +61,7 @@ BENCHMARK(Snprintf17);
 
 void ComputeWilksScore(benchmark::State& state)
 {
-    long double w = 82.5L, total = 600.0L;
+    wilks::Real w = wilks::ReadDecimal("82.5", '.'), total = wilks::ReadDecimal("600", '.');
     for (auto _ : state) {
         benchmark::DoNotOptimize(w);
         benchmark::DoNotOptimize(wilks::ComputeWilksScore(0, w, total));
@@ -89,7 +90,7 @@ void LibraryBaseline(benchmark::State& state)
     for (auto _ : state) {
         const long double value = strtold_l("82.5", nullptr, kC);
         benchmark::DoNotOptimize(value);
-        std::snprintf(text, sizeof text, "%.17Le", kScore);
+        std::snprintf(text, sizeof text, "%.17Le", kScoreInTheLibrary);
         benchmark::DoNotOptimize(text);
     }
 }

@@ -4,6 +4,8 @@
 // separators and no other regional setting.
 #pragma once
 
+#include "real.h"
+
 #include <string>
 #include <string_view>
 
@@ -20,11 +22,11 @@ namespace wilks {
 // as one whole number do so ("1." and 5000 zeros). Underflow gives subnormals or zero;
 // the sign is applied last ("-0" is negative zero). Runs with rounding to nearest, a
 // 64-bit significand and every exception masked, and returns with the caller's control
-// settings back and the exception flags cleared. No allocation below 200 characters.
-bool TryReadDecimal(std::string_view text, char separator, long double& value) noexcept;
+// settings back and the exception flags cleared, on every path. Allocates nothing.
+bool TryReadDecimal(std::string_view text, char separator, Real& value) noexcept;
 
 // The same, raising EConvertError "'<text>' is not a valid floating point value".
-long double ReadDecimal(std::string_view text, char separator);
+Real ReadDecimal(std::string_view text, char separator);
 
 // |x| to 18 significant digits, to nearest with ties to even on the exact binary value:
 // |x| ~ 0.d1d2...dcount x 10^exponent, d1 and dcount not zero. Zero (either sign) and
@@ -36,7 +38,8 @@ struct RoundedDecimal {
     char digits[18] = {};
     std::string_view Digits() const { return {digits, static_cast<std::size_t>(count)}; }
 };
-RoundedDecimal RoundToSignificantDigits(long double x);
+RoundedDecimal RoundToSignificantDigits(ExtendedBits x);
+inline RoundedDecimal RoundToSignificantDigits(Real x) { return RoundToSignificantDigits(x.Bits()); }
 
 // The score text: `digits` places after the separator or `significant` significant
 // digits, whichever is fewer, cut half up from the 18-digit rounding; the exponent form
@@ -45,6 +48,6 @@ RoundedDecimal RoundToSignificantDigits(long double x);
 //   FormatFixed(0.125, 2, 5, '.')      -> "0.13"
 //   FormatFixed(999.99, 0, 3, '.')     -> "1E3"
 //   FormatFixed(-12345678, 4, 7, ',')  -> "-1,234568E7"
-std::string FormatFixed(long double value, int digits, int significant, char separator);
+std::string FormatFixed(Real value, int digits, int significant, char separator);
 
 } // namespace wilks

@@ -1,21 +1,10 @@
-// The extended real: the x87 80-bit format (sign, 15-bit exponent, 64-bit significand
-// with an explicit integer bit). Every value of the calculation is held in it, so the
-// build refuses a platform whose long double is anything else.
+// The extended real's encoding: the x87 80-bit format (sign, 15-bit biased exponent,
+// 64-bit significand with an explicit integer bit). Both arithmetic engines hold exactly
+// these ten bytes, so a value is the same number whichever engine computed it.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
-
-#if !(defined(__x86_64__) || defined(__i386__))
-#error "The calculation needs the x87 80-bit extended format as long double (x86 or x86-64)."
-#endif
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384 &&
-                  std::numeric_limits<long double>::min_exponent == -16381 &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
-              "long double must be the x87 80-bit extended format");
 
 namespace wilks {
 
@@ -24,16 +13,29 @@ namespace wilks {
 struct ExtendedBits {
     std::uint16_t signExponent = 0;
     std::uint64_t significand = 0;
-    friend bool operator==(ExtendedBits a, ExtendedBits b)
+    friend constexpr bool operator==(ExtendedBits a, ExtendedBits b)
     {
         return a.signExponent == b.signExponent && a.significand == b.significand;
     }
+    friend constexpr bool operator!=(ExtendedBits a, ExtendedBits b) { return !(a == b); }
 };
 
-ExtendedBits BitsOf(long double value);
-long double FromBits(ExtendedBits bits);
+namespace extended {
+constexpr std::uint16_t kSignBit = 0x8000;
+constexpr std::uint16_t kExponentMask = 0x7FFF;
+constexpr int kBias = 16383;
+constexpr std::uint16_t kInfiniteExponent = 0x7FFF;
+constexpr std::uint64_t kIntegerBit = std::uint64_t(1) << 63;
+// The x87's default NaN ("real indefinite"), the result of every invalid operation.
+constexpr ExtendedBits kIndefinite = {0xFFFF, 0xC000000000000000u};
+} // namespace extended
 
 // Twenty upper-case hexadecimal digits: "C006D80C29E75A16CCCB" for -216.0475144.
-std::string HexOf(long double value);
+std::string HexOf(ExtendedBits bits);
+
+// The ten bytes as the x87 stores them: the little-endian significand, then the
+// little-endian sign-and-exponent word.
+void ToBytes(ExtendedBits bits, unsigned char bytes[10]);
+ExtendedBits FromBytes(const unsigned char bytes[10]);
 
 } // namespace wilks

@@ -2,6 +2,8 @@
 // text and the status text.
 #pragma once
 
+#include "real.h"
+
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,7 @@ enum class Outcome { Score, NotANumber, OutOfRange, Overflow };
 struct Evaluation {
     Outcome outcome = Outcome::NotANumber;
     bool hasBodyWeight = false, hasTotal = false, hasScore = false;
-    long double bodyWeight = 0, total = 0, score = 0;
+    Real bodyWeight, total, score;
 };
 
 // Body weight first (the total is not read when it fails), then the sex's range, then the

@@ -1,10 +1,7 @@
 #include "wilks.h"
 
+#include "engine_environment.h"
 #include "errors.h"
-#include "fpu.h"
-
-#include <cfenv>
-#include <cmath>
 
 namespace wilks {
 
@@ -18,46 +15,19 @@ const BodyWeightRange& BodyWeightRangeFor(int sexIndex)
     return sexIndex == kWomen ? WomenBodyWeightRange : MenBodyWeightRange;
 }
 
-namespace {
-
-// Restores the x87 exception flags on the way out, whatever the arithmetic raised
-// (inexact always, overflow for a gigantic total). The cheap path: flags were clear.
-class X87FlagsKeeper {
-public:
-    X87FlagsKeeper() : before_(fpu::StatusFlags())
-    {
-        if (before_ != 0)
-            std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-    }
-    ~X87FlagsKeeper()
-    {
-        if (fpu::StatusFlags() == before_)
-            return;
-        if (before_ == 0)
-            fpu::ClearStatusFlags();
-        else
-            std::fesetexceptflag(&saved_, FE_ALL_EXCEPT);
-    }
-
-private:
-    std::uint16_t before_;
-    std::fexcept_t saved_{};
-};
-
-} // namespace
-
-bool TryComputeWilksScore(int sexIndex, long double w, long double total, long double& score) noexcept
+bool TryComputeWilksScore(int sexIndex, Real w, Real total, Real& score) noexcept
 {
-    X87FlagsKeeper flags;
-    fpu::Materialise(w);
-    fpu::Materialise(total);
+    ModelArithmeticScope environment;
+    Materialise(w);
+    Materialise(total);
     const WilksCoefficients& k = CoefficientsFor(sexIndex);
 
     // The order is part of the result: each power is built again from the left,
-    // one rounding per operation, nothing fused (see -ffp-contract=off).
-    long double s = k.b * w;
+    // one rounding per operation, nothing fused (see -ffp-contract=off) and nothing
+    // narrower than the extended format (a double intermediate would round twice).
+    Real s = k.b * w;
     s = s + k.a;
-    long double t = k.c * w;
+    Real t = k.c * w;
     t = t * w;
     s = s + t;
     t = k.d * w;
@@ -76,19 +46,19 @@ bool TryComputeWilksScore(int sexIndex, long double w, long double total, long d
     t = t * w;
     s = s + t;
 
-    long double n = total * kScaleFactor;
-    long double result = n / s;
-    fpu::Materialise(n);
-    fpu::Materialise(result);
-    if (std::isinf(n))
+    Real n = total * kScaleFactor;
+    Real result = n / s;
+    Materialise(n);
+    Materialise(result);
+    if (n.IsInfinite())
         return false;
     score = result;
     return true;
 }
 
-long double ComputeWilksScore(int sexIndex, long double bodyWeight, long double total)
+Real ComputeWilksScore(int sexIndex, Real bodyWeight, Real total)
 {
-    long double score;
+    Real score;
     if (!TryComputeWilksScore(sexIndex, bodyWeight, total, score))
         throw EOverflow();
     return score;

@@ -1,6 +1,7 @@
 // ReadDecimal allocates nothing and FormatFixed nothing beyond its result, for the texts
 // the fields hold every tick. Every malloc of the process is counted while a check runs.
 #include "decimal_text.h"
+#include "long_double_values.h"
 #include "recalculation.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +54,11 @@ TEST(Allocation, ReadDecimalAllocatesNothingUpTo64Characters)
         "  12345678901234567890123456789012345678901234567890.123456789  ",
         "0.0000000000000000000000000000000000000000000000000000000000001",
         std::string(64, '9'),
+        "1" + std::string(62, '0') + "1", // 64 significant digits: the exact path
+        "0." + std::string(30, '0') + "123456789012345678901E-4900",
     };
-    long double value;
-    TryReadDecimal("1", '.', value); // the C locale is made once, on first use
+    Real value;
+    TryReadDecimal("1", '.', value); // the table of powers of ten is made once, on first use
     for (const std::string& text : texts) {
         ASSERT_LE(text.size(), 64u);
         EXPECT_EQ(AllocationsOf([&] { TryReadDecimal(text, '.', value); }), 0) << text;
@@ -72,7 +75,7 @@ TEST(Allocation, FormatFixedAllocatesOnlyItsResult)
     } rows[] = {{426.0123503346L, 4}, {0.0L, 0}, {-12345678.0L, 4}, {1234567890123.0L, 10}, {1E4000L, 10}};
     for (const auto& row : rows) {
         std::size_t length = 0;
-        const int count = AllocationsOf([&] { length = FormatFixed(row.value, row.digits, row.digits + 3, '.').size(); });
+        const int count = AllocationsOf([&] { length = test::FormatFixed(row.value, row.digits, row.digits + 3, '.').size(); });
         // std::string keeps up to 15 characters in place.
         EXPECT_EQ(count, length > 15 ? 1 : 0) << double(row.value) << " " << row.digits;
     }

@@ -78,7 +78,7 @@ TEST(Batch, PrecisionAndSeparatorOptions)
          "4007D50194B21DB86586\tОК\t4005C800000000000000\t4008AF00000000000000\n"
          "\tДанные введены не полностью или неверно\t\t\n"
          "\tДля мужчин вес может быть от 35 до 205 кг.\t4003F000000000000000\t3FFF8000000000000000\n"
-         "\tFloating point overflow.\t4005C800000000000000\t" + wilks::HexOf(3E4929L) + "\n"},
+         "\tFloating point overflow.\t4005C800000000000000\t7FF6A5410C48B9B99289\n"}, // 3E4929
     };
     for (const auto& row : rows) {
         const BatchRun run = Score(row.input, row.arguments, row.environment);

@@ -1,5 +1,6 @@
 // ReadDecimal, the 18-digit step of FormatFixed and ComputeWilksScore checked against
-// MPFR, an independent exact implementation, on random inputs with fixed seeds.
+// MPFR, an independent exact implementation, on random inputs with fixed seeds. Values are
+// compared by their encoding, so the same test checks whichever engine it is built with.
 #include "decimal_text.h"
 #include "extended.h"
 #include "mpfr_extended.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -39,29 +39,34 @@ std::string RandomDigits(std::mt19937_64& random, std::size_t count)
 // and exponent: MPFR reads the same number written as an integer with a power of ten.
 struct Expected {
     bool number;
-    long double value;
+    ExtendedBits value;
 };
+
+constexpr ExtendedBits kNegativeZero = {extended::kSignBit, 0};
+constexpr ExtendedBits kLargest = {0x7FFE, 0xFFFFFFFFFFFFFFFF};
+
+ExtendedBits Negated(ExtendedBits x) { return {static_cast<std::uint16_t>(x.signExponent ^ extended::kSignBit), x.significand}; }
 
 Expected OracleRead(bool negative, const std::string& whole, const std::string& fraction, long exponent)
 {
     std::string digits = whole + fraction;
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos)
-        return {true, negative ? -0.0L : 0.0L};
+        return {true, negative ? kNegativeZero : ExtendedBits{}};
     digits.erase(0, first);
-    long double wholeValue;
+    ExtendedBits wholeValue;
     oracle::UseExtendedRange();
     if (digits.size() > 4933 || !oracle::ReadNearest(digits, wholeValue))
-        return {false, 0}; // the whole-number mantissa alone overflows
-    long double value;
+        return {false, {}}; // the whole-number mantissa alone overflows
+    ExtendedBits value;
     if (!oracle::ReadNearest(digits + "e" + std::to_string(exponent - static_cast<long>(fraction.size())), value))
-        return {false, 0};
-    return {true, negative ? -value : value};
+        return {false, {}};
+    return {true, negative ? Negated(value) : value};
 }
 
 void CheckRead(const std::string& text, char separator, const Expected& expected)
 {
-    long double value = 0;
+    Real value;
     const bool number = TryReadDecimal(text, separator, value);
     ASSERT_EQ(number, expected.number) << text.substr(0, 200);
     if (number) {
@@ -121,12 +126,12 @@ ExtendedBits RandomExtended(std::mt19937_64& random, Spread spread)
 }
 
 // The exact midpoint between x and its successor, as "0.<digits>E<exponent>".
-std::string MidpointText(long double x, std::string& digits, long& exponent)
+std::string MidpointText(ExtendedBits x, std::string& digits, long& exponent)
 {
     UseWideRange();
     Number mid(160), step(160);
-    mpfr_set_ld(mid.x, x, MPFR_RNDN);
-    const int e = x == 0 ? -16444 : std::max(std::ilogb(x) - 63, -16445);
+    oracle::Set(mid.x, x);
+    const int e = oracle::UnitExponent(x);
     mpfr_set_ui_2exp(step.x, 1, e - 1, MPFR_RNDN); // half of x's unit in the last place
     mpfr_add(mid.x, mid.x, step.x, MPFR_RNDN);      // exact at 160 bits
     const std::size_t count = 40 + static_cast<std::size_t>(std::abs(e - 1) * 0.7);
@@ -141,17 +146,16 @@ std::string MidpointText(long double x, std::string& digits, long& exponent)
 TEST(ReadDecimalOracle, HalfwayAndNearHalfwayTextsRoundCorrectly)
 {
     std::mt19937_64 random(4951);
-    std::vector<long double> values = {std::numeric_limits<long double>::max(),
-                                       std::numeric_limits<long double>::denorm_min(), 0.0L,
-                                       std::numeric_limits<long double>::min(), 1.0L};
+    std::vector<ExtendedBits> values = {kLargest, {0, 1}, {0, 0}, {1, extended::kIntegerBit},
+                                        {0x3FFF, extended::kIntegerBit}, {0, extended::kIntegerBit - 1}};
     // Below about 2^-7000 a midpoint has more than 4933 significant digits, which the
     // whole-number rule refuses anyway: most cases lie above, some anywhere.
     const Spread spreads[] = {Spread::NearOne, Spread::AboveTwoToMinus7000, Spread::AboveTwoToMinus7000,
                               Spread::Everywhere};
     for (int i = 0; i < 12000; ++i)
-        values.push_back(FromBits(RandomExtended(random, spreads[i % 4])));
+        values.push_back(RandomExtended(random, spreads[i % 4]));
     int numbers = 0;
-    for (long double x : values) {
+    for (ExtendedBits x : values) {
         std::string digits;
         long exponent;
         const std::string tie = MidpointText(x, digits, exponent);
@@ -173,7 +177,7 @@ TEST(ReadDecimalOracle, HalfwayAndNearHalfwayTextsRoundCorrectly)
 
 TEST(ReadDecimalOracle, TheLargestValueAndTheWholeNumberRule)
 {
-    const long double max = std::numeric_limits<long double>::max();
+    const ExtendedBits max = kLargest;
     long exponent;
     oracle::UseExtendedRange();
     const std::string maxDigits = oracle::ExactDigits(max, exponent);
@@ -187,17 +191,17 @@ TEST(ReadDecimalOracle, TheLargestValueAndTheWholeNumberRule)
     MidpointText(max, midpoint, exponent); // 2^16384 - 2^16319: rounds up to infinity
     ASSERT_EQ(exponent, 4933);
     const std::string midWhole = midpoint + std::string(4933 - midpoint.size(), '0');
-    CheckRead(midWhole, '.', {false, 0});
+    CheckRead(midWhole, '.', {false, {}});
     // Scaled down the value is fine, but the mantissa as a whole number is not.
-    CheckRead(midWhole + "E-10", '.', {false, 0});
-    CheckRead(midWhole.substr(0, 4923) + "." + midWhole.substr(4923), '.', {false, 0});
+    CheckRead(midWhole + "E-10", '.', {false, {}});
+    CheckRead(midWhole.substr(0, 4923) + "." + midWhole.substr(4923), '.', {false, {}});
     std::string justBelow = midWhole;
     --justBelow[justBelow.find_last_not_of('0')];
     CheckRead(justBelow + "E-10", '.', OracleRead(false, justBelow, "", -10));
 }
 
 // The 18-digit step against MPFR's 18 digits rounded to nearest, ties to even.
-void CheckEighteenDigits(long double x)
+void CheckEighteenDigits(ExtendedBits x)
 {
     long exponent;
     std::string digits = oracle::RoundedDigits(x, 18, exponent);
@@ -206,7 +210,7 @@ void CheckEighteenDigits(long double x)
     const RoundedDecimal r = RoundToSignificantDigits(x);
     ASSERT_EQ(r.Digits(), digits) << HexOf(x);
     ASSERT_EQ(r.exponent, exponent) << HexOf(x);
-    ASSERT_EQ(r.negative, std::signbit(x)) << HexOf(x);
+    ASSERT_EQ(r.negative, (x.signExponent & extended::kSignBit) != 0) << HexOf(x);
 }
 
 TEST(RoundToSignificantDigitsOracle, RandomValuesGiveTheExactlyRoundedEighteenDigits)
@@ -221,8 +225,17 @@ TEST(RoundToSignificantDigitsOracle, RandomValuesGiveTheExactlyRoundedEighteenDi
         }
         if (i % 3 == 0)
             bits.signExponent |= 0x8000;
-        ASSERT_NO_FATAL_FAILURE(CheckEighteenDigits(FromBits(bits)));
+        ASSERT_NO_FATAL_FAILURE(CheckEighteenDigits(bits));
     }
+}
+
+// n x 2^-m as an extended value, for 2^63 > n > 0.
+ExtendedBits Scaled(std::uint64_t n, int m)
+{
+    int shift = 0;
+    while ((n << shift >> 63) == 0)
+        ++shift;
+    return {static_cast<std::uint16_t>(extended::kBias + 63 - shift - m), n << shift};
 }
 
 TEST(RoundToSignificantDigitsOracle, ExactTiesGoToEvenAndTheirNeighboursDoNot)
@@ -234,16 +247,19 @@ TEST(RoundToSignificantDigitsOracle, ExactTiesGoToEvenAndTheirNeighboursDoNot)
     int ties = 0;
     for (int i = 0; i < 40000; ++i) {
         const int m = static_cast<int>(random() % 25); // 5^24 x 17 still has 19 digits
-        long double low = std::ceil(1E18L / std::pow(5.0L, m)), high = 1E19L / std::pow(5.0L, m);
-        if (high > 1.8446744073709551615E19L)
-            high = 1.8446744073709551615E19L;
-        std::uint64_t n = static_cast<std::uint64_t>(low) +
-                          random() % static_cast<std::uint64_t>(high - low);
+        std::uint64_t five = 1;
+        for (int k = 0; k < m; ++k)
+            five *= 5;
+        const std::uint64_t low = (1000000000000000000u + five - 1) / five;
+        const std::uint64_t high = std::min<std::uint64_t>(10000000000000000000u / five, ~std::uint64_t(0) >> 1);
+        std::uint64_t n = low + random() % (high - low);
         n |= 1;
         if (n % 5 == 0)
             n += 2;
-        const long double tie = std::ldexp(static_cast<long double>(n), -m);
-        for (long double x : {tie, std::nextafter(tie, 0.0L), std::nextafter(tie, 1E30L)})
+        const ExtendedBits tie = Scaled(n, m);
+        const ExtendedBits below = {tie.signExponent, tie.significand - 1};
+        const ExtendedBits above = {tie.signExponent, tie.significand + 1};
+        for (ExtendedBits x : {tie, below, above})
             ASSERT_NO_FATAL_FAILURE(CheckEighteenDigits(x));
         long exponent;
         ties += oracle::ExactDigits(tie, exponent).size() == 19;
@@ -252,51 +268,52 @@ TEST(RoundToSignificantDigitsOracle, ExactTiesGoToEvenAndTheirNeighboursDoNot)
 }
 
 // The model's twenty operations, one MPFR operation each at 64 bits, to nearest.
-long double OracleScore(int sex, long double w, long double total)
+ExtendedBits OracleScore(int sex, Real w, Real total)
 {
     const WilksCoefficients& k = CoefficientsFor(sex);
     Number s, t, x, c;
-    mpfr_set_ld(x.x, w, MPFR_RNDN);
-    auto term = [&](long double coefficient, int power) {
-        mpfr_set_ld(c.x, coefficient, MPFR_RNDN);
+    oracle::Set(x.x, BitsOf(w));
+    auto term = [&](Real coefficient, int power) {
+        oracle::Set(c.x, BitsOf(coefficient));
         mpfr_mul(t.x, c.x, x.x, MPFR_RNDN);
         for (int i = 1; i < power; ++i)
             mpfr_mul(t.x, t.x, x.x, MPFR_RNDN);
         mpfr_add(s.x, s.x, t.x, MPFR_RNDN);
     };
-    mpfr_set_ld(c.x, k.b, MPFR_RNDN);
+    oracle::Set(c.x, BitsOf(k.b));
     mpfr_mul(s.x, c.x, x.x, MPFR_RNDN);
-    mpfr_set_ld(c.x, k.a, MPFR_RNDN);
+    oracle::Set(c.x, BitsOf(k.a));
     mpfr_add(s.x, s.x, c.x, MPFR_RNDN);
     term(k.c, 2);
     term(k.d, 3);
     term(k.e, 4);
     term(k.f, 5);
     Number n;
-    mpfr_set_ld(n.x, total, MPFR_RNDN);
+    oracle::Set(n.x, BitsOf(total));
     mpfr_mul_ui(n.x, n.x, 500, MPFR_RNDN);
     mpfr_div(n.x, n.x, s.x, MPFR_RNDN);
-    return mpfr_get_ld(n.x, MPFR_RNDN);
+    return oracle::BitsOf(n.x);
 }
 
 TEST(ComputeWilksScoreOracle, EveryOperationRoundsOnceInTheFixedOrder)
 {
     std::mt19937_64 random(500);
     oracle::UseExtendedRange();
-    std::uniform_real_distribution<double> fraction(0.0, 1.0);
+    int scored = 0;
     for (int i = 0; i < 50000; ++i) {
         const int sex = static_cast<int>(i % 2);
         const BodyWeightRange& range = BodyWeightRangeFor(sex);
-        long double w = range.low + (range.high - range.low) * static_cast<long double>(fraction(random));
-        w = FromBits({BitsOf(w).signExponent, BitsOf(w).significand ^ (random() & 0x7FF)});
+        // A random weight from 16 to 256 kg, kept when it is in the sex's range.
+        const Real w = FromBits({static_cast<std::uint16_t>(0x4003 + random() % 4), random() | extended::kIntegerBit});
         if (!range.Contains(w))
             continue;
-        const long double total = i % 4 == 0 ? static_cast<long double>(random() % 2000)
-                                             : std::ldexp(static_cast<long double>(random() | 1),
-                                                          static_cast<int>(random() % 32000) - 16000);
+        const Real total = i % 4 == 0 ? Real::FromUnsigned(random() % 2000)
+                                      : Real::FromBits(Scaled((random() | 1) >> 1, static_cast<int>(random() % 32000) - 16000));
+        ++scored;
         ASSERT_EQ(HexOf(ComputeWilksScore(sex, w, total)), HexOf(OracleScore(sex, w, total)))
             << sex << " " << HexOf(w) << " " << HexOf(total);
     }
+    EXPECT_GT(scored, 20000);
 }
 
 } // namespace

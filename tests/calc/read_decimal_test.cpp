@@ -1,9 +1,12 @@
 #include "decimal_text.h"
 #include "errors.h"
 #include "extended.h"
-#include "fpu.h"
-
+#include "long_double_values.h"
 #include "with_separator.h"
+
+#ifdef WILKS_ENGINE_X87
+#include "fpu.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,13 @@
 namespace wilks {
 namespace {
 
+using test::FromLongDouble;
+using test::HexOf;
+
 using test::WithSeparator;
+
+// 1 + 2^-63, the successor of 1, exactly.
+constexpr long double kOneAndAUnit = 1.000000000000000000108420217248550443400745280086994171142578125L;
 
 struct ReadRow {
     std::string text;
@@ -24,7 +33,7 @@ struct ReadRow {
 void ExpectReads(const ReadRow& row, char separator)
 {
     SCOPED_TRACE(testing::Message() << "'" << row.text.substr(0, 60) << "' with '" << separator << "'");
-    long double value = 12345.0L;
+    Real value = FromLongDouble(12345.0L);
     ASSERT_TRUE(TryReadDecimal(row.text, separator, value));
     EXPECT_EQ(HexOf(value), HexOf(row.value));
     EXPECT_EQ(HexOf(ReadDecimal(row.text, separator)), HexOf(row.value));
@@ -33,9 +42,9 @@ void ExpectReads(const ReadRow& row, char separator)
 void ExpectRefuses(const std::string& text, char separator)
 {
     SCOPED_TRACE(testing::Message() << "'" << text.substr(0, 60) << "' with '" << separator << "'");
-    long double value = 12345.0L;
+    Real value = FromLongDouble(12345.0L);
     EXPECT_FALSE(TryReadDecimal(text, separator, value));
-    EXPECT_EQ(value, 12345.0L) << "a failure leaves the value alone";
+    EXPECT_EQ(HexOf(value), HexOf(12345.0L)) << "a failure leaves the value alone";
     try {
         ReadDecimal(text, separator);
         ADD_FAILURE() << "no EConvertError";
@@ -73,6 +82,11 @@ const ReadRow kNumbers[] = {
     {"0.000000000000000000000000000001234567890123456789012345", 1.234567890123456789012345E-30L},
     {"1.18973149535723176502E4932", 1.18973149535723176502E4932L}, // the largest value
     {"3.6451995318824746025E-4951", 3.6451995318824746025E-4951L}, // the smallest subnormal
+    // Nineteen digits of 2^63 or more: the mantissa is exact only at a 64-bit significand.
+    {"99.99999999999999999", 99.99999999999999999L},
+    {"9.999999999999999999", 9.999999999999999999L},
+    {"18446744073709551615", 18446744073709551615.0L},
+    {"1844674407370955161.5", 1844674407370955161.5L},
     {"1.8225997659412373012E-4951", 0.0L},                           // just under half of it
     {"4999E-4999", 0.0L},
     {"-1E-4999", -0.0L},
@@ -146,8 +160,8 @@ TEST(ReadDecimal, AllDigitsTakePartUpToTheWholeNumberLimit)
     const std::string zeros(4933 - 65, '0');
     ExpectReads({half, 1.0L}, '.'); // a tie: to even
     ExpectReads({half + zeros, 1.0L}, '.');
-    ExpectReads({half + zeros.substr(1) + "1", 1.0L + std::numeric_limits<long double>::epsilon()}, '.');
-    ExpectReads({"-" + half + zeros.substr(1) + "1", -1.0L - std::numeric_limits<long double>::epsilon()}, '.');
+    ExpectReads({half + zeros.substr(1) + "1", kOneAndAUnit}, '.');
+    ExpectReads({"-" + half + zeros.substr(1) + "1", -kOneAndAUnit}, '.');
     // One digit more and the whole-number mantissa overflows, whatever the value.
     ExpectRefuses(half + zeros + "1", '.');
     ExpectRefuses(half + zeros + "0", '.');
@@ -156,6 +170,8 @@ TEST(ReadDecimal, AllDigitsTakePartUpToTheWholeNumberLimit)
     ExpectReads({"0." + std::string(4000, '0') + "5E4000", 0.5L}, '.');
     ExpectReads({"-0." + std::string(1'000'000, '0') + "5", -0.0L}, '.');
 }
+
+#ifdef WILKS_ENGINE_X87
 
 TEST(ReadDecimal, LeavesTheControlSettingsAsFoundAndTheFlagsCleared)
 {
@@ -166,12 +182,12 @@ TEST(ReadDecimal, LeavesTheControlSettingsAsFoundAndTheFlagsCleared)
         std::fesetround(FE_UPWARD); // the SSE rounding must not reach the result either
         fpu::SetControlWord(cw);
         const std::uint32_t mxcsr = fpu::Mxcsr() & ~0x3Fu;
-        long double value;
+        Real value;
         ASSERT_TRUE(TryReadDecimal("0.1", '.', value));
         const std::uint16_t after = fpu::ControlWord();
         const std::uint16_t flags = fpu::StatusFlags();
         const std::uint32_t mxcsrAfter = fpu::Mxcsr();
-        long double big;
+        Real big;
         const bool overflowed = TryReadDecimal("1E4999", '.', big);
         const std::uint16_t flagsAfterOverflow = fpu::StatusFlags();
         fpu::SetControlWord(original);
@@ -184,6 +200,64 @@ TEST(ReadDecimal, LeavesTheControlSettingsAsFoundAndTheFlagsCleared)
         EXPECT_EQ(flagsAfterOverflow, 0);
     }
 }
+
+// The caller's precision control must not reach the mantissa: it is converted after the
+// reader's own control word is loaded (a fault once: under 0x027F "99.99999999999999999"
+// read as exactly 100).
+TEST(ReadDecimal, NineteenDigitMantissasAreExactUnderEveryPrecisionControl)
+{
+    const struct {
+        const char* text;
+        ExtendedBits bits;
+    } rows[] = {
+        {"99.99999999999999999", {0x4005, 0xC7FFFFFFFFFFFFFF}},
+        {"9.999999999999999999", {0x4002, 0x9FFFFFFFFFFFFFFF}},
+        {"18446744073709551615", {0x403E, 0xFFFFFFFFFFFFFFFF}},
+        {"9223372036854775809", {0x403E, 0x8000000000000001}},
+        {"-9.223372036854775809E-9", {0xBFE4, 0x9E74D1B791E07E4A}},
+    };
+    const std::uint16_t original = fpu::ControlWord();
+    for (std::uint16_t cw : {std::uint16_t(0x027F), std::uint16_t(0x007F), std::uint16_t(0x037F)}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.text << " under " << std::hex << cw);
+            fpu::SetControlWord(cw);
+            Real value;
+            const bool number = TryReadDecimal(row.text, '.', value);
+            const std::uint16_t after = fpu::ControlWord();
+            fpu::SetControlWord(original);
+            ASSERT_TRUE(number);
+            EXPECT_EQ(HexOf(value), wilks::HexOf(row.bits));
+            EXPECT_EQ(after & 0x1F3F, cw & 0x1F3F);
+        }
+    }
+}
+
+// Every way out of the reader leaves the flags cleared, also those the caller had raised
+// (a fault once: "abc", "-0" and "1E4999" returned with underflow and inexact still set).
+TEST(ReadDecimal, EveryPathLeavesTheExceptionFlagsCleared)
+{
+    const char* texts[] = {"abc", "", "-0", ".", "1E4999", "1E5000", "1." "00000", "1E-4999", "82.5",
+                           "0.1234567890123456789012345", "1E4932"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        volatile long double tiny = 3.3621031431120935063E-4932L; // the smallest normal value
+        volatile long double underflow = tiny * tiny;             // raises underflow and inexact
+        (void)underflow;
+        ASSERT_EQ(fpu::StatusFlags() & 0x30, 0x30);
+        Real value;
+        TryReadDecimal(text, '.', value);
+        EXPECT_EQ(fpu::StatusFlags(), 0);
+    }
+    const std::string longText = "1." + std::string(6000, '0');
+    volatile long double tiny = 3.3621031431120935063E-4932L;
+    volatile long double underflow = tiny * tiny;
+    (void)underflow;
+    Real value;
+    EXPECT_FALSE(TryReadDecimal(longText, '.', value));
+    EXPECT_EQ(fpu::StatusFlags(), 0);
+}
+
+#endif
 
 } // namespace
 } // namespace wilks

@@ -1,7 +1,11 @@
 #include "errors.h"
 #include "extended.h"
-#include "fpu.h"
+#include "long_double_values.h"
 #include "wilks.h"
+
+#ifdef WILKS_ENGINE_X87
+#include "fpu.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,9 +15,12 @@
 namespace wilks {
 namespace {
 
+using test::ComputeWilksScore;
+using test::HexOf;
+
 struct CoefficientRow {
     const char* name;
-    long double value;
+    Real value;
     ExtendedBits bits;
 };
 
@@ -35,7 +42,7 @@ TEST(WilksCoefficients, AreTheNearestExtendedValuesBitForBit)
     };
     for (const CoefficientRow& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(HexOf(row.value), HexOf(FromBits(row.bits)));
+        EXPECT_EQ(HexOf(row.value), wilks::HexOf(row.bits));
     }
 }
 
@@ -43,8 +50,8 @@ TEST(ExtendedBits, HexOfWritesTheExponentWordThenTheSignificand)
 {
     EXPECT_EQ(HexOf(1.0L), "3FFF8000000000000000");
     EXPECT_EQ(HexOf(-0.0L), "80000000000000000000");
-    EXPECT_EQ(HexOf(std::numeric_limits<long double>::denorm_min()), "00000000000000000001");
-    EXPECT_EQ(HexOf(std::numeric_limits<long double>::max()), "7FFEFFFFFFFFFFFFFFFF");
+    EXPECT_EQ(HexOf(3.6451995318824746025E-4951L), "00000000000000000001");
+    EXPECT_EQ(HexOf(1.18973149535723176502E4932L), "7FFEFFFFFFFFFFFFFFFF");
 }
 
 struct ScoreRow {
@@ -79,7 +86,7 @@ TEST(ComputeWilksScore, ZeroAndNegativeTotalsAreComputedLikeAnyOther)
 
 TEST(ComputeWilksScore, TheSexSelectsTheCoefficients)
 {
-    EXPECT_NE(ComputeWilksScore(kMen, 100.0L, 500.0L), ComputeWilksScore(kWomen, 100.0L, 500.0L));
+    EXPECT_NE(HexOf(ComputeWilksScore(kMen, 100.0L, 500.0L)), HexOf(ComputeWilksScore(kWomen, 100.0L, 500.0L)));
 }
 
 TEST(ComputeWilksScore, OverflowsFromTotal2_3795E4929WhateverTheSexAndWeight)
@@ -91,14 +98,15 @@ TEST(ComputeWilksScore, OverflowsFromTotal2_3795E4929WhateverTheSexAndWeight)
     } weights[] = {{kMen, 35.0L}, {kMen, 202.03L}, {kMen, 205.0L}, {kWomen, 30.0L}, {kWomen, 150.0L}};
     for (const auto& row : weights) {
         SCOPED_TRACE(testing::Message() << "sex " << row.sex << ", " << double(row.w) << " kg");
-        EXPECT_TRUE(std::isfinite(ComputeWilksScore(row.sex, row.w, below)));
-        EXPECT_TRUE(std::isfinite(ComputeWilksScore(row.sex, row.w, -below)));
+        EXPECT_FALSE(ComputeWilksScore(row.sex, row.w, below).IsInfinite());
+        EXPECT_FALSE(ComputeWilksScore(row.sex, row.w, -below).IsInfinite());
         EXPECT_THROW(ComputeWilksScore(row.sex, row.w, above), EOverflow);
         EXPECT_THROW(ComputeWilksScore(row.sex, row.w, -above), EOverflow);
-        EXPECT_THROW(ComputeWilksScore(row.sex, row.w, std::numeric_limits<long double>::max()), EOverflow);
+        EXPECT_THROW(ComputeWilksScore(row.sex, row.w, 1.18973149535723176502E4932L), EOverflow);
     }
 }
 
+#ifdef WILKS_ENGINE_X87
 TEST(ComputeWilksScore, OverflowCarriesItsMessageAndLeavesTheFlagsAsFound)
 {
     fpu::ClearStatusFlags();
@@ -123,6 +131,18 @@ TEST(ComputeWilksScore, OverflowCarriesItsMessageAndLeavesTheFlagsAsFound)
     EXPECT_THROW(ComputeWilksScore(kMen, 100.0L, 3E4929L), EOverflow);
     EXPECT_EQ(fpu::StatusFlags(), raised);
     fpu::ClearStatusFlags();
+}
+#endif
+
+TEST(ComputeWilksScore, OverflowCarriesItsMessage)
+{
+    try {
+        ComputeWilksScore(kMen, 100.0L, 3E4929L);
+        FAIL() << "no overflow";
+    } catch (const EOverflow& e) {
+        EXPECT_EQ(e.Message(), "Floating point overflow");
+        EXPECT_EQ(WithClosingFullStop(e.Message()), "Floating point overflow.");
+    }
 }
 
 TEST(WithClosingFullStop, AppendsAFullStopAfterCharactersSortedAfterIt)

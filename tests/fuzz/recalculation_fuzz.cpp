@@ -5,7 +5,6 @@
 #include "errors.h"
 #include "recalculation.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -23,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bodyWeight = rest.substr(0, newline);
     const std::string_view total = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
 
-    long double value;
+    wilks::Real value;
     if (wilks::TryReadDecimal(rest, separator, value)) {
-        if (!std::isfinite(value))
+        if (value.IsInfinite() || value.IsNaN())
             std::abort(); // the reader never yields an infinity or a NaN
         const std::string text = wilks::FormatFixed(value, precision, precision + 3, separator);
         if (text.empty() || text.size() > 25)

@@ -1,0 +1,53 @@
+// A non-negative integer of up to 40,960 bits in a fixed array: the exact arithmetic
+// behind the reader's long and extreme texts and the writer's extreme values. Nothing is
+// allocated; the largest number either needs is about 38,600 bits (a text's 11,601
+// significant digits scaled by a power of two against 5^16,561).
+#pragma once
+
+#include <cstdint>
+
+namespace wilks {
+
+class BigInteger {
+public:
+    static constexpr int kLimbs = 640; // 64 bits each, least significant first
+
+    BigInteger() = default;
+    explicit BigInteger(std::uint64_t value) { Assign(value); }
+
+    void Assign(std::uint64_t value)
+    {
+        limbs_[0] = value;
+        size_ = value != 0;
+    }
+    bool IsZero() const { return size_ == 0; }
+    int Limbs() const { return size_; }
+    std::uint64_t Lowest() const { return size_ == 0 ? 0 : limbs_[0]; }
+    int BitLength() const;
+
+    // this = this x factor + addend.
+    void MultiplyAdd(std::uint64_t factor, std::uint64_t addend = 0);
+    void MultiplyByPowerOfFive(int n);
+    void Add(const BigInteger& other);
+    void ShiftLeft(int bits);
+    // Shifts right; true when a non-zero bit was shifted out.
+    bool ShiftRight(int bits);
+    // Divides in place; returns the remainder.
+    std::uint64_t DivideBy(std::uint64_t divisor);
+
+    // The 128 most significant bits, the top one set, with every lower bit that is set
+    // folded into the lowest: this ~ (high + low / 2^64) x 2^exponent. Not for zero.
+    void TopBits(std::uint64_t& high, std::uint64_t& low, int& exponent) const;
+
+    // Compares a x 2^aShift with b x 2^bShift: -1, 0 or 1. `scratch` is overwritten.
+    static int CompareScaled(const BigInteger& a, int aShift, const BigInteger& b, int bShift, BigInteger& scratch);
+    static int Compare(const BigInteger& a, const BigInteger& b);
+
+private:
+    void Push(std::uint64_t limb);
+
+    int size_ = 0; // limbs in use; the top one is non-zero
+    std::uint64_t limbs_[kLimbs];
+};
+
+} // namespace wilks
