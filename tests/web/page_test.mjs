@@ -3,9 +3,11 @@
 // size and load figures and saves screenshots for a person to look at.
 //
 //   node page_test.mjs SITE_FOLDER SCREENSHOT_FOLDER
+//   WILKS_PAGE_TEST=word node page_test.mjs ...   only the cases whose name holds the word
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -361,26 +363,33 @@ test('from a static server as from disk; screenshots; load figures', async () =>
   assert.equal(await score(page), '426.0124');
   await close(page);
 
-  // Load: navigation start to the core's answer being possible, then one keystroke to its answer.
-  const figures = [];
+  // Load: navigation start to the page parsed and to the core ready to answer; then one
+  // keystroke, from its keydown to the score written, and the part of that spent in the page's
+  // own handler. The clock is the machine's: a busy machine stretches every figure.
+  const runs = [];
   for (let i = 0; i < 5; i++) {
     const p = await open();
-    const ready = await p.evaluate(() => performance.getEntriesByName('wilks-ready')[0].startTime);
     await p.evaluate(() => {
-      window.keystroke = {};
-      document.addEventListener('keydown', (e) => { if (e.key === '1') window.keystroke.down ??= performance.now(); }, true);
-      document.addEventListener('input', () => { window.keystroke.answered ??= performance.now(); });
+      const k = (window.keystroke = {});
+      document.addEventListener('keydown', (e) => { if (e.key === '1') k.down ??= performance.now(); }, true);
+      document.addEventListener('input', () => { k.handler ??= performance.now(); }, true);
+      document.addEventListener('input', () => { k.answered ??= performance.now(); });
     });
     await p.keyboard.press('Tab');
     await p.keyboard.type('1');
-    const k = await p.evaluate(() => window.keystroke.answered - window.keystroke.down);
-    figures.push([ready, k]);
+    runs.push(await p.evaluate(() => ({
+      parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
+      ready: performance.getEntriesByName('wilks-ready')[0].startTime,
+      keystroke: window.keystroke.answered - window.keystroke.down,
+      handler: window.keystroke.answered - window.keystroke.handler,
+    })));
     await close(p);
   }
-  figures.sort((a, b) => a[0] + a[1] - b[0] - b[1]);
-  const [ready, keystroke] = figures[2];
-  console.log(`  load from file://, median of 5: core ready ${ready.toFixed(1)} ms after navigation start, ` +
-              `first keystroke answered in ${keystroke.toFixed(1)} ms (goal: under 200 ms in all)`);
+  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2].toFixed(1);
+  console.log(`  load from file://, medians of 5 (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores): ` +
+              `page parsed ${median('parsed')} ms and core ready ${median('ready')} ms after navigation start; ` +
+              `first keystroke answered ${median('keystroke')} ms after its keydown, ${median('handler')} ms of it ` +
+              `in the page's handler (goal: under 200 ms from navigation to the answer)`);
 
   const desktop = await open();
   await enter(desktop, { weight: '100', total: '700' });
@@ -396,8 +405,10 @@ test('from a static server as from disk; screenshots; load figures', async () =>
 
 // --- Run ------------------------------------------------------------------------------------
 
+// WILKS_PAGE_TEST=word runs only the cases whose name holds the word.
+const chosen = tests.filter(({ name }) => name.includes(process.env.WILKS_PAGE_TEST ?? ''));
 let failed = 0;
-for (const { name, body } of tests) {
+for (const { name, body } of chosen) {
   try {
     await body();
     console.log(`ok   ${name}`);
@@ -414,5 +425,5 @@ console.log(`  page size: ${files.map(([f, s]) => `${f} ${(s / 1024).toFixed(1)}
 
 for (const browser of Object.values(browsers)) await browser.close();
 server.close();
-console.log(failed ? `${failed} of ${tests.length} page tests FAILED` : `all ${tests.length} page tests passed`);
+console.log(failed ? `${failed} of ${chosen.length} page tests FAILED` : `all ${chosen.length} page tests passed`);
 process.exit(failed ? 1 : 0);
