@@ -14,6 +14,15 @@ public:
 
     BigInteger() = default;
     explicit BigInteger(std::uint64_t value) { Assign(value); }
+    // Copies only the limbs in use.
+    BigInteger(const BigInteger& other) { *this = other; }
+    BigInteger& operator=(const BigInteger& other)
+    {
+        size_ = other.size_;
+        for (int i = 0; i < size_; ++i)
+            limbs_[i] = other.limbs_[i];
+        return *this;
+    }
 
     void Assign(std::uint64_t value)
     {

@@ -254,8 +254,7 @@ struct PowersOfTen {
 // The fast exact case: at most 19 significant digits make an integer below 2^64, exact as
 // an extended value, and a scale of at most 27 places is an exact power of ten, so one
 // multiplication or division, rounded once to nearest, is the correctly rounded value.
-// It runs inside the reader's arithmetic scope: on the x87 the integer is converted only
-// after the reader's control word is loaded (under a 53-bit precision control a mantissa
+// On the x87 the integer is converted only after the reader's control word is loaded (under a 53-bit precision control a mantissa
 // of 2^63 or more would otherwise be rounded before the scaling).
 bool TryRoundFast(const MantissaDigits& digits, std::size_t first, std::size_t last, std::int64_t power,
                   Real& value)
@@ -268,6 +267,7 @@ bool TryRoundFast(const MantissaDigits& digits, std::size_t first, std::size_t l
     std::uint64_t whole = 0;
     for (std::size_t i = first; i <= last; ++i)
         whole = whole * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    ReaderRoundingScope rounding;
 #ifdef WILKS_ENGINE_X87
     fpu::Materialise(whole);
 #endif

@@ -45,24 +45,16 @@ private:
     std::fexcept_t saved_{};
 };
 
-// For the reader: rounding to nearest, a 64-bit significand, every exception masked for
-// its whole duration; the caller's settings come back and the x87 and SSE exception flags
-// leave cleared, on every path.
+// For the reader, around all of it: the x87 and SSE exception flags leave cleared on every
+// path, whatever the caller had raised (the reader tests none of them: its only floating-
+// point operation is exact or correctly rounded by construction).
 class ReaderArithmeticScope {
 public:
-    ReaderArithmeticScope() : controlWord_(fpu::ControlWord())
-    {
-        constexpr std::uint16_t relevant = fpu::kExceptionMasks | fpu::kPrecisionMask | fpu::kRoundingMask;
-        loaded_ = (controlWord_ & relevant) != (fpu::kReaderControlWord & relevant);
-        fpu::ClearStatusFlags();
-        if (loaded_)
-            fpu::SetControlWord(fpu::kReaderControlWord);
-    }
+    ReaderArithmeticScope() {}
     ~ReaderArithmeticScope()
     {
-        fpu::ClearStatusFlags();
-        if (loaded_)
-            fpu::SetControlWord(controlWord_);
+        if (fpu::StatusFlags() != 0)
+            fpu::ClearStatusFlags();
 #if defined(__SSE__) || defined(__x86_64__)
         const std::uint32_t csr = fpu::Mxcsr();
         if ((csr & kMxcsrFlags) != 0)
@@ -74,6 +66,32 @@ public:
 
 private:
     static constexpr std::uint32_t kMxcsrFlags = 0x3F;
+};
+
+// For the reader's one operation: rounding to nearest, a 64-bit significand and every
+// exception masked, whatever the caller runs with; the caller's control word comes back.
+class ReaderRoundingScope {
+public:
+    ReaderRoundingScope() : controlWord_(fpu::ControlWord())
+    {
+        constexpr std::uint16_t relevant = fpu::kExceptionMasks | fpu::kPrecisionMask | fpu::kRoundingMask;
+        loaded_ = (controlWord_ & relevant) != (fpu::kReaderControlWord & relevant);
+        if (loaded_) {
+            fpu::ClearStatusFlags(); // an unmasked pending flag would fault at the next operation
+            fpu::SetControlWord(fpu::kReaderControlWord);
+        }
+    }
+    ~ReaderRoundingScope()
+    {
+        if (loaded_) {
+            fpu::ClearStatusFlags();
+            fpu::SetControlWord(controlWord_);
+        }
+    }
+    ReaderRoundingScope(const ReaderRoundingScope&) = delete;
+    ReaderRoundingScope& operator=(const ReaderRoundingScope&) = delete;
+
+private:
     std::uint16_t controlWord_;
     bool loaded_ = false;
 };
@@ -90,6 +108,11 @@ public:
 class ReaderArithmeticScope {
 public:
     ReaderArithmeticScope() {}
+};
+
+class ReaderRoundingScope {
+public:
+    ReaderRoundingScope() {}
 };
 
 #endif

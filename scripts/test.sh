@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the whole tree (numbers, batch scorer, windows on the offscreen platform);
-#   2. the numeric tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the fuzz target, briefly (WILKS_FUZZ_SECONDS, default 30);
-#   4. the window tests once more on a real X server (Xvfb with a window manager);
-#   5. a 30-second drive of the program as a busy user, checking that memory stays put
+#   2. the whole tree again on the portable engine (WILKS_ENGINE=portable), windows included;
+#   3. the numeric tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. the fuzz target, briefly (WILKS_FUZZ_SECONDS, default 30);
+#   5. the window tests once more on a real X server (Xvfb with a window manager);
+#   6. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default);
-#   6. the web page: its core in WebAssembly under Node against the batch scorer, and the
+#   7. the web page: its core in WebAssembly under Node against the batch scorer, and the
 #      page itself in headless Chromium (screenshots in build-web/screenshots).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -22,6 +23,11 @@ step "Build and test: the whole tree"
 cmake -S "$ROOT" -B "$ROOT/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build-test" -j "$(build_jobs)"
 ctest --test-dir "$ROOT/build-test" -j "$(build_jobs)" --output-on-failure
+
+step "Build and test: the whole tree on the portable engine"
+cmake -S "$ROOT" -B "$ROOT/build-portable" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWILKS_ENGINE=portable >/dev/null
+cmake --build "$ROOT/build-portable" -j "$(build_jobs)"
+ctest --test-dir "$ROOT/build-portable" -j "$(build_jobs)" --output-on-failure
 
 step "Numbers under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWILKS_SANITIZE=ON \

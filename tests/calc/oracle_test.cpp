@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -19,6 +23,46 @@ namespace wilks {
 namespace {
 
 using oracle::Number;
+
+// With WILKS_ORACLE_CORPUS naming a folder, every text, value and score input checked here
+// is also written there as input lines for wilks-batch, one file per decimal separator
+// ("corpus-46.txt" for "."), so that the two engines' batch scorers can be compared on
+// exactly this set (tests/calc/batch_engines_agree.sh).
+class Corpus {
+public:
+    static void Text(const std::string& text, char separator) { Line(separator, "0\t100\t" + text); }
+    static void Value(ExtendedBits x) { Line('.', "1\t60\t" + Decimal(x)); }
+    static void Score(int sex, ExtendedBits w, ExtendedBits total)
+    {
+        Line('.', std::to_string(sex) + "\t" + Decimal(w) + "\t" + Decimal(total));
+    }
+
+private:
+    static void Line(char separator, const std::string& line)
+    {
+        static const char* folder = std::getenv("WILKS_ORACLE_CORPUS");
+        static std::map<char, std::unique_ptr<std::ofstream>> files;
+        if (folder == nullptr || *folder == '\0')
+            return;
+        std::unique_ptr<std::ofstream>& file = files[separator];
+        if (!file)
+            file = std::make_unique<std::ofstream>(std::string(folder) + "/corpus-" +
+                                                   std::to_string(static_cast<int>(separator)) + ".txt");
+        *file << line << '\n';
+    }
+    // 21 significant digits: enough to read back as exactly the same extended value.
+    static std::string Decimal(ExtendedBits x)
+    {
+        const auto emin = mpfr_get_emin(), emax = mpfr_get_emax();
+        oracle::UseExtendedRange();
+        long exponent;
+        const std::string digits = oracle::RoundedDigits(x, 21, exponent);
+        mpfr_set_emin(emin);
+        mpfr_set_emax(emax);
+        const bool negative = (x.signExponent & extended::kSignBit) != 0;
+        return (negative ? "-0." : "0.") + digits + "E" + std::to_string(exponent);
+    }
+};
 
 // MPFR's default range, wide enough for exact midpoints around the extended extremes.
 void UseWideRange()
@@ -66,6 +110,7 @@ Expected OracleRead(bool negative, const std::string& whole, const std::string& 
 
 void CheckRead(const std::string& text, char separator, const Expected& expected)
 {
+    Corpus::Text(text, separator);
     Real value;
     const bool number = TryReadDecimal(text, separator, value);
     ASSERT_EQ(number, expected.number) << text.substr(0, 200);
@@ -203,6 +248,7 @@ TEST(ReadDecimalOracle, TheLargestValueAndTheWholeNumberRule)
 // The 18-digit step against MPFR's 18 digits rounded to nearest, ties to even.
 void CheckEighteenDigits(ExtendedBits x)
 {
+    Corpus::Value(x);
     long exponent;
     std::string digits = oracle::RoundedDigits(x, 18, exponent);
     while (digits.back() == '0')
@@ -310,6 +356,7 @@ TEST(ComputeWilksScoreOracle, EveryOperationRoundsOnceInTheFixedOrder)
         const Real total = i % 4 == 0 ? Real::FromUnsigned(random() % 2000)
                                       : Real::FromBits(Scaled((random() | 1) >> 1, static_cast<int>(random() % 32000) - 16000));
         ++scored;
+        Corpus::Score(sex, BitsOf(w), BitsOf(total));
         ASSERT_EQ(HexOf(ComputeWilksScore(sex, w, total)), HexOf(OracleScore(sex, w, total)))
             << sex << " " << HexOf(w) << " " << HexOf(total);
     }
