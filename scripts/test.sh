@@ -57,5 +57,12 @@ ensure_npm
 WILKS_WEB_TESTS=ON "$ROOT/scripts/web.sh" "$ROOT/build-test"
 ctest --test-dir "$ROOT/build-web" --output-on-failure
 (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
-node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$ROOT/build-test/tools/wilks-batch"
+# The oracle's inputs as batch lines: the engines' batch test leaves them in build-test.
+corpus="$ROOT/build-test/tests/calc/engines_agree"
+if ! ls "$corpus"/corpus-*.txt >/dev/null 2>&1; then
+  mkdir -p "$corpus"
+  WILKS_ORACLE_CORPUS="$corpus" "$ROOT/build-test/tests/calc/calc_oracle_test" >/dev/null
+fi
+node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$ROOT/build-test/tools/wilks-batch" \
+  "$corpus"
 node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"

@@ -2,13 +2,17 @@
 // input lines must give the same output lines, byte for byte, at every precision and with
 // several separators.
 //
-//   node core_test.mjs SITE/wilks-core.js NATIVE/wilks-batch
+//   node core_test.mjs SITE/wilks-core.js NATIVE/wilks-batch [CORPUS_FOLDER]
+//
+// CORPUS_FOLDER holds the MPFR oracle test's inputs as batch lines, one file per separator
+// ("corpus-46.txt" for "."), as `WILKS_ORACLE_CORPUS=folder calc_oracle_test` writes them:
+// every text, value and score the oracle checks is then also scored here, both ways.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
-const [corePath, batchPath] = process.argv.slice(2);
+const [corePath, batchPath, corpusFolder] = process.argv.slice(2);
 if (!corePath || !batchPath) {
   console.error('usage: node core_test.mjs SITE/wilks-core.js NATIVE/wilks-batch');
   process.exit(2);
@@ -64,9 +68,9 @@ function wasmOutput(lines, precision, separator) {
   });
 }
 
-function nativeOutput(lines, precision, separator) {
-  const out = execFileSync(batchPath, ['--precision', String(precision), '--separator', separator], {
-    input: lines.join('\n') + '\n',
+function nativeOutput(lines, precision, separator, file) {
+  const out = execFileSync(batchPath, ['--precision', String(precision), '--separator', separator, ...(file ? [file] : [])], {
+    input: file ? '' : lines.join('\n') + '\n',
     maxBuffer: 1 << 28,
     env: { LC_ALL: 'C' },
   });
@@ -75,31 +79,50 @@ function nativeOutput(lines, precision, separator) {
 
 let failures = 0;
 let compared = 0;
+
+function compare(lines, precision, separator, file) {
+  const want = nativeOutput(lines, precision, separator, file);
+  const got = wasmOutput(lines, precision, separator);
+  compared += lines.length;
+  const where = `${file ? path.basename(file) + ' ' : ''}separator ${separator} precision ${precision}`;
+  if (want.length !== got.length) {
+    console.error(`FAIL ${where}: ${got.length} lines, native ${want.length}`);
+    failures++;
+    return;
+  }
+  for (let i = 0; i < want.length; i++) {
+    if (want[i] !== got[i]) {
+      failures++;
+      if (failures <= 20) {
+        console.error(`FAIL ${where} line ${i + 1}: ${JSON.stringify(lines[i].slice(0, 80))}\n` +
+                      `  native ${JSON.stringify(want[i])}\n  wasm   ${JSON.stringify(got[i])}`);
+      }
+    }
+  }
+}
+
 for (const separator of ['.', ',', '#']) {
   // The texts written with "." and the same texts with the separator in its place: the
   // first set turns into complaints where "." is not the separator.
   const swapped = inputs.map((line) => line.replaceAll('.', separator));
   for (const lines of separator === '.' ? [inputs] : [inputs, swapped]) {
-    for (let precision = 0; precision <= 10; precision++) {
-      const want = nativeOutput(lines, precision, separator);
-      const got = wasmOutput(lines, precision, separator);
-      compared += lines.length;
-      if (want.length !== got.length) {
-        console.error(`FAIL separator ${separator} precision ${precision}: ${got.length} lines, native ${want.length}`);
-        failures++;
-        continue;
-      }
-      for (let i = 0; i < want.length; i++) {
-        if (want[i] !== got[i]) {
-          failures++;
-          if (failures <= 20) {
-            console.error(`FAIL separator ${separator} precision ${precision} line ${i + 1}: ` +
-                          `${JSON.stringify(lines[i].slice(0, 80))}\n  native ${JSON.stringify(want[i])}\n` +
-                          `  wasm   ${JSON.stringify(got[i])}`);
-          }
-        }
-      }
-    }
+    for (let precision = 0; precision <= 10; precision++) compare(lines, precision, separator);
+  }
+}
+
+let corpusLines = 0;
+if (corpusFolder) {
+  const files = readdirSync(corpusFolder).filter((f) => /^corpus-\d+\.txt$/.test(f));
+  if (files.length === 0) {
+    console.error(`FAIL no corpus-*.txt in ${corpusFolder}`);
+    failures++;
+  }
+  for (const name of files) {
+    const file = path.join(corpusFolder, name);
+    const separator = String.fromCharCode(Number(name.match(/\d+/)[0]));
+    const lines = readFileSync(file, 'utf8').replace(/\n$/, '').split('\n');
+    corpusLines += lines.length;
+    compare(lines, 10, separator, file); // ten decimals: the longest texts the score can have
   }
 }
 
@@ -136,7 +159,8 @@ for (const [text, leaving, up, down, confirmed] of precisionRows) {
   }
 }
 
-console.log(`core under Node: ${compared} lines compared with the native batch scorer, ` +
+console.log(`core under Node: ${compared} lines compared with the native batch scorer ` +
+            `(${corpusLines} of them the oracle's inputs, at ten decimals), ` +
             `${separators.length} separators, ${precisionRows.length} precision box texts: ` +
             (failures ? `${failures} FAILED` : 'all identical'));
 process.exit(failures ? 1 : 0);
