@@ -5,7 +5,7 @@
 //   node page_test.mjs SITE_FOLDER SCREENSHOT_FOLDER
 //   WILKS_PAGE_TEST=word node page_test.mjs ...   only the cases whose name holds the word
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import { createRequire } from 'node:module';
@@ -377,19 +377,37 @@ test('from a static server as from disk; screenshots; load figures', async () =>
     });
     await p.keyboard.press('Tab');
     await p.keyboard.type('1');
-    runs.push(await p.evaluate(() => ({
+    // The core's own start-up, apart from the browser's: a second instance, decoded and compiled.
+    const instantiate = await p.evaluate(async () => {
+      const start = performance.now();
+      await WilksCore();
+      return performance.now() - start;
+    });
+    runs.push(await p.evaluate((instantiate) => ({
+      instantiate,
       parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
       ready: performance.getEntriesByName('wilks-ready')[0].startTime,
       keystroke: window.keystroke.answered - window.keystroke.down,
       handler: window.keystroke.answered - window.keystroke.handler,
-    })));
+    }), instantiate));
     await close(p);
+  }
+  // Side by side: a one-line page, loaded the same way, shows what the browser itself costs now.
+  const blank = path.join(shots, 'blank.html');
+  writeFileSync(blank, '<!DOCTYPE html><html lang="en"><title>blank</title><p>blank</p></html>\n');
+  for (const run of runs) {
+    const context = await (await browserFor('en-US')).newContext();
+    const p = await context.newPage();
+    await p.goto(pathToFileURL(blank).href);
+    run.blank = await p.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+    await context.close();
   }
   const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2].toFixed(1);
   console.log(`  load from file://, medians of 5 (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores): ` +
               `page parsed ${median('parsed')} ms and core ready ${median('ready')} ms after navigation start; ` +
               `first keystroke answered ${median('keystroke')} ms after its keydown, ${median('handler')} ms of it ` +
-              `in the page's handler (goal: under 200 ms from navigation to the answer)`);
+              `in the page's handler; the core alone starts in ${median('instantiate')} ms ` +
+              `(goal: under 200 ms from navigation to the answer); a one-line page parses in ${median('blank')} ms`);
 
   const desktop = await open();
   await enter(desktop, { weight: '100', total: '700' });
