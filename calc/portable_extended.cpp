@@ -181,7 +181,7 @@ ExtendedBits RoundToExtended(bool negative, int exponent, std::uint64_t high, st
     }
     constexpr std::uint64_t kHalf = std::uint64_t(1) << 63;
     if (low != 0) {
-        flags |= kInexact | (tiny ? kUnderflow : 0);
+        flags |= kInexact | (tiny ? kUnderflow : 0) | (low == kHalf ? kTie : 0);
         if (low > kHalf || (low == kHalf && (high & 1) != 0)) {
             ++high;
             if (high == 0) { // all ones rounded up: the next power of two

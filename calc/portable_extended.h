@@ -18,6 +18,9 @@ constexpr unsigned kDivideByZero = 0x04;
 constexpr unsigned kOverflow = 0x08;
 constexpr unsigned kUnderflow = 0x10; // a tiny result that was rounded
 constexpr unsigned kInexact = 0x20;
+// Not an x87 flag: the exact result lay exactly halfway between two neighbours (the tests
+// count how often their operands reach that case).
+constexpr unsigned kTie = 0x100;
 } // namespace arithmetic_flags
 
 class PortableExtended {

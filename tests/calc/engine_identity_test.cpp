@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -23,6 +26,8 @@
 
 namespace wilks {
 namespace {
+
+using namespace arithmetic_flags;
 
 std::uint64_t EnvironmentNumber(const char* name, std::uint64_t otherwise)
 {
@@ -118,12 +123,71 @@ const char* NameOf(Operation op)
     return "?";
 }
 
+// A positive normal value n x 2^unit for 0 < n < 2^64.
+ExtendedBits Scaled(std::uint64_t n, int unit)
+{
+    if (n == 0)
+        return {0, 0};
+    int shift = 0;
+    while ((n << shift >> 63) == 0)
+        ++shift;
+    return {static_cast<std::uint16_t>(unit - shift + extended::kBias + 63), n << shift};
+}
+
+ExtendedBits WithSign(ExtendedBits x, bool negative)
+{
+    x.signExponent = static_cast<std::uint16_t>((x.signExponent & 0x7FFF) | (negative ? extended::kSignBit : 0));
+    return x;
+}
+
+// Operands whose exact result lies exactly halfway between two neighbours.
+void DrawTie(OperandSource& source, Operation op, ExtendedBits& a, ExtendedBits& b)
+{
+    const std::uint64_t odd = source.Bits() | 1;
+    switch (op) {
+    case Operation::Add:
+    case Operation::Subtract: { // b's lowest bit is half of a's last place, b's bits above it anything
+        a = source.Finite(1 + source.Below(0x7FFD), false);
+        const int unit = (a.signExponent & 0x7FFF) - extended::kBias - 63;
+        const int bits = 1 + source.Below(63);
+        b = Scaled((odd >> (64 - bits)) | 1, unit - 1);
+        if ((b.signExponent & 0x7FFF) == 0 || (b.signExponent & 0x7FFF) >= 0x7FFF)
+            b = {0, 1};
+        break;
+    }
+    case Operation::Multiply: { // odd x odd with 65 bits in all: the last bit is the tie
+        const int bits = 2 + source.Below(63);
+        const std::uint64_t x = (odd >> (64 - bits)) | (std::uint64_t(1) << (bits - 1));
+        const std::uint64_t y = ((source.Bits() | 1) >> (bits - 1)) | (std::uint64_t(1) << (65 - bits));
+        const int ua = source.Below(32000) - 16000 - extended::kBias;
+        a = Scaled(x, ua);
+        b = Scaled(y, source.Below(2) ? source.Below(64) - ua - 64 - 16445 : source.Below(20000) - 10000 - ua);
+        break;
+    }
+    case Operation::Divide: { // only a subnormal quotient can tie: q x b / b = q x 2^-16446, q odd
+        const int qBits = 2 + source.Below(48);
+        const std::uint64_t q = (odd >> (64 - qBits)) | 1;
+        const std::uint64_t d = (source.Bits() >> (64 - (63 - qBits))) | 1;
+        const int ub = source.Below(16000) + 64;
+        a = Scaled(q * d, ub - 16446);
+        b = Scaled(d, ub);
+        break;
+    }
+    }
+    a = WithSign(a, source.Sign());
+    b = WithSign(b, source.Sign());
+}
+
 // Exponents of the two operands, chosen for the operation so that every kind of result
-// is common: anywhere, near overflow, subnormal, cancelling.
+// is common: anywhere, near overflow, subnormal, cancelling, halfway.
 void DrawPair(OperandSource& source, Operation op, ExtendedBits& a, ExtendedBits& b)
 {
     const int bias = extended::kBias;
-    const int mode = source.Below(4);
+    const int mode = source.Below(5);
+    if (mode == 4) {
+        DrawTie(source, op, a, b);
+        return;
+    }
     int ea = source.AnyExponent(), eb = source.AnyExponent();
     const bool additive = op == Operation::Add || op == Operation::Subtract;
     if (mode == 1) { // close exponents: carries, cancellation, ties
@@ -139,6 +203,15 @@ void DrawPair(OperandSource& source, Operation op, ExtendedBits& a, ExtendedBits
     }
     a = source.Special(source.Finite(ea, source.Sign()));
     b = source.Special(source.Finite(eb, source.Sign()));
+    const int aExponent = a.signExponent & 0x7FFF;
+    if (additive && mode == 2 && aExponent > 1 && aExponent < 0x7FFF && source.Below(2)) {
+        // Near the top, magnitudes that add up: the sum overflows or just does not.
+        a.significand |= 0xFFF0000000000000u;
+        const bool aNegative = (a.signExponent & extended::kSignBit) != 0;
+        const int bExponent = aExponent - source.Below(2);
+        b = {static_cast<std::uint16_t>(bExponent), source.Significand()};
+        b = WithSign(b, op == Operation::Add ? aNegative : !aNegative);
+    }
     if (additive && mode == 1 && source.Below(2)) { // |b| close to |a|: heavy cancellation
         b = a;
         b.significand ^= source.Bits() >> source.Below(64);
@@ -226,16 +299,87 @@ TEST_P(EngineIdentity, AllEightyBitsAndTheFlagsAgree)
     OperandSource source(seed);
     ControlWordScope controlWord;
     int failures = 0;
+    // How often the hard cases came up.
+    std::uint64_t ties = 0, overflows = 0, subnormals = 0, underflows = 0, exact = 0, cancelled = 0, invalid = 0;
     for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
         ExtendedBits a, b;
         DrawPair(source, op, a, b);
-        const Outcome expected = OnX87(op, a, b), actual = Portably(op, a, b);
+        Outcome expected = OnX87(op, a, b), actual = Portably(op, a, b);
+        ties += (actual.flags & kTie) != 0;
+        actual.flags &= ~kTie;
+        overflows += (actual.flags & kOverflow) != 0;
+        underflows += (actual.flags & kUnderflow) != 0;
+        invalid += (actual.flags & kInvalid) != 0;
+        exact += (actual.flags & kInexact) == 0;
+        subnormals += (actual.bits.signExponent & 0x7FFF) == 0 && actual.bits.significand != 0;
+        const int larger = std::max(a.signExponent & 0x7FFF, b.signExponent & 0x7FFF);
+        cancelled += (op == Operation::Add || op == Operation::Subtract) && (actual.bits.signExponent & 0x7FFF) != 0 &&
+                     (actual.bits.signExponent & 0x7FFF) + 32 < larger;
         if (expected.bits != actual.bits || expected.flags != actual.flags) {
             ++failures;
             ADD_FAILURE() << HexOf(a) << " " << NameOf(op) << " " << HexOf(b) << ": x87 " << HexOf(expected.bits)
                           << " flags " << expected.flags << ", portable " << HexOf(actual.bits) << " flags "
                           << actual.flags;
         }
+    }
+    auto percent = [&](std::uint64_t n) { return 100.0 * static_cast<double>(n) / static_cast<double>(count); };
+    std::printf("%llu operations %s: ties %.2f %%, overflow %.2f %%, subnormal results %.2f %%, underflow %.2f %%, "
+                "exact %.2f %%, cancellation of 32 bits or more %.2f %%, invalid %.2f %%\n",
+                static_cast<unsigned long long>(count), NameOf(op), percent(ties), percent(overflows),
+                percent(subnormals), percent(underflows), percent(exact), percent(cancelled), percent(invalid));
+    // The draw must keep the hard cases frequent (a quotient can tie only when subnormal).
+    EXPECT_GT(ties, count / (op == Operation::Divide ? 1000 : 100));
+    EXPECT_GT(overflows, count / 100);
+    EXPECT_GT(subnormals, count / 100);
+}
+
+// The comparisons on the same kinds of pairs, NaNs, zeros of both signs and
+// infinities included.
+TEST(EngineIdentity, ComparisonsAgree)
+{
+    OperandSource source(EnvironmentNumber("WILKS_IDENTITY_SEED", 80) + 10);
+    const Operation ops[] = {Operation::Add, Operation::Multiply, Operation::Divide};
+    for (int i = 0; i < 1'000'000; ++i) {
+        ExtendedBits x, y;
+        DrawPair(source, ops[i % 3], x, y);
+        if (i % 5 == 0) // equal magnitudes: equality, and -0 against +0
+            y = {static_cast<std::uint16_t>(x.signExponent ^ (source.Below(2) ? extended::kSignBit : 0)), x.significand};
+        const long double a = X87Extended::FromBits(x).Value(), b = X87Extended::FromBits(y).Value();
+        const PortableExtended p = PortableExtended::FromBits(x), q = PortableExtended::FromBits(y);
+        const bool expected[] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
+        const bool actual[] = {p == q, p != q, p < q, p <= q, p > q, p >= q};
+        for (int k = 0; k < 6; ++k)
+            ASSERT_EQ(actual[k], expected[k]) << HexOf(x) << " and " << HexOf(y) << ", comparison " << k;
+    }
+    fpu::ClearStatusFlags();
+}
+
+TEST(EngineIdentity, IntegersConvertExactly)
+{
+    std::mt19937_64 random(64);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::uint64_t u = random() >> (random() % 64);
+        const std::int64_t n = static_cast<std::int64_t>(random()) >> (random() % 64);
+        ASSERT_EQ(PortableExtended::FromUnsigned(u).Bits(), X87Extended::FromUnsigned(u).Bits()) << u;
+        ASSERT_EQ(PortableExtended::FromInteger(n).Bits(), X87Extended::FromInteger(n).Bits()) << n;
+    }
+    for (std::int64_t n : {std::int64_t(0), std::int64_t(-1), INT64_MIN, INT64_MAX})
+        EXPECT_EQ(PortableExtended::FromInteger(n).Bits(), X87Extended::FromInteger(n).Bits()) << n;
+    EXPECT_EQ(PortableExtended::FromUnsigned(UINT64_MAX).Bits(), X87Extended::FromUnsigned(UINT64_MAX).Bits());
+}
+
+// The ten bytes in and out, as the x87 stores them in memory.
+TEST(EngineIdentity, TheTenBytesAreTheX87sOwn)
+{
+    OperandSource source(10);
+    for (int i = 0; i < 100000; ++i) {
+        const ExtendedBits x = source.Special(source.Finite(source.AnyExponent(), source.Sign()));
+        const long double value = X87Extended::FromBits(x).Value();
+        unsigned char memory[sizeof(long double)], bytes[10];
+        std::memcpy(memory, &value, sizeof value);
+        ToBytes(x, bytes);
+        ASSERT_EQ(std::memcmp(memory, bytes, 10), 0) << HexOf(x);
+        ASSERT_EQ(FromBytes(memory), x) << HexOf(x);
     }
 }
 
