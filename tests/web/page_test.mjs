@@ -270,6 +270,22 @@ test('a Russian browser writes and reads the comma', async () => {
   }
 });
 
+test('a change of the browser\'s language takes effect at once', async () => {
+  const page = await open();
+  await enter(page, { weight: '82.5', total: '600' });
+  assert.equal(await score(page), '401.9439');
+  // What the browser does when the user picks another language: navigator.language changes
+  // and "languagechange" is fired at the window.
+  await page.evaluate(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'ru-RU' });
+    window.dispatchEvent(new Event('languagechange'));
+  });
+  assert.equal(await status(page), NOT_A_NUMBER, 'a full stop is no longer the separator');
+  await page.fill('#Edit1', '82,5');
+  assert.equal(await score(page), '401,9439');
+  await close(page);
+});
+
 test('keyboard only, in the designed tab order', async () => {
   const page = await open();
   const order = [await focused(page)];
