@@ -136,10 +136,19 @@ test('the score follows every keystroke and the sex selector', async () => {
   await typeLetter(page, 'Ж');
   assert.equal(await status(page), 'Для женщин вес может быть от 30 до 150 кг.');
   assert.equal(await score(page), '');
+  // Megabyte pastes: a million sevens overflow as one whole number; leading zeros do not count.
+  await page.focus('#ComboBox1');
+  await page.keyboard.press('ArrowUp'); // back to "МУЖ" (a letter now would extend the type-ahead)
+  await page.fill('#Edit2', '7'.repeat(1_000_000));
+  assert.equal(await status(page), NOT_A_NUMBER);
+  await page.fill('#Edit2', '0'.repeat(1_000_000) + '500');
+  assert.equal(await score(page), '269.0866');
   // The score field is read-only, but its text can be selected.
   await page.focus('#Edit3');
   await page.keyboard.type('123');
-  assert.equal(await score(page), '');
+  assert.equal(await score(page), '269.0866');
+  await page.keyboard.press('Control+A');
+  assert.equal(await page.evaluate(() => getSelection().toString() || Edit3.value.slice(Edit3.selectionStart, Edit3.selectionEnd)), '269.0866');
   await close(page);
 });
 
