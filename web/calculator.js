@@ -18,6 +18,10 @@
   const Button1 = byId('Button1');     // Закрыть
   const errorBox = byId('error-box');
 
+  // The core compiles in the background while the rest of the page starts; reading the
+  // separator below is the other slow step of a start (the browser's first Intl call loads
+  // its locale data).
+  const coreLoading = WilksCore();
   let core = null;
   let Precision = 4;
   let separator = readSeparator();
@@ -210,7 +214,7 @@
 
   // --- Start ---------------------------------------------------------------------------------
 
-  WilksCore().then((instance) => {
+  coreLoading.then((instance) => {
     core = instance;
     performance.mark('wilks-ready'); // when the page can answer: the load figure the tests print
     recalculate();
