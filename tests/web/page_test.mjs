@@ -425,6 +425,12 @@ test('from a static server as from disk; screenshots; load figures', async () =>
     const p = await context.newPage();
     await p.goto(pathToFileURL(blank).href);
     run.blank = await p.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+    // The page reads the separator through Intl; a fresh page's first Intl call loads locale data.
+    run.intl = await p.evaluate(() => {
+      const start = performance.now();
+      new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+      return performance.now() - start;
+    });
     await context.close();
   }
   const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2].toFixed(1);
@@ -432,7 +438,8 @@ test('from a static server as from disk; screenshots; load figures', async () =>
               `page parsed ${median('parsed')} ms and core ready ${median('ready')} ms after navigation start; ` +
               `first keystroke answered ${median('keystroke')} ms after its keydown, ${median('handler')} ms of it ` +
               `in the page's handler; the core alone starts in ${median('instantiate')} ms ` +
-              `(goal: under 200 ms from navigation to the answer); a one-line page parses in ${median('blank')} ms`);
+              `(goal: under 200 ms from navigation to the answer); a one-line page parses in ${median('blank')} ms, ` +
+              `and its first Intl call takes ${median('intl')} ms`);
 
   const desktop = await open();
   await enter(desktop, { weight: '100', total: '700' });
