@@ -31,6 +31,11 @@ BENCHMARK_CAPTURE(ReadDecimal, bodyWeight, "82.5");
 BENCHMARK_CAPTURE(ReadDecimal, total, "600");
 BENCHMARK_CAPTURE(ReadDecimal, empty, "");
 BENCHMARK_CAPTURE(ReadDecimal, long, "123456789.123456789012345678901234567890E-15");
+// The extremes of the exact path: the largest power of ten, and the most significant
+// digits the whole-number rule lets through (4933) near the smallest subnormal.
+BENCHMARK_CAPTURE(ReadDecimal, extremeLarge, "3E4929");
+const std::string kManyDigits = "0." + std::string(4900, '0') + std::string(4932, '7') + "1E-50";
+BENCHMARK_CAPTURE(ReadDecimal, extremeSmall, kManyDigits.c_str());
 
 void Strtold(benchmark::State& state, const char* text)
 {
@@ -48,6 +53,16 @@ void FormatFixed(benchmark::State& state)
         benchmark::DoNotOptimize(wilks::FormatFixed(kScore, digits, digits + 3, '.'));
 }
 BENCHMARK(FormatFixed)->Arg(4)->Arg(0)->Arg(10);
+
+// The largest and the smallest normal values: the longest exact 18-digit steps.
+void FormatFixedExtreme(benchmark::State& state)
+{
+    const wilks::Real value = wilks::FromBits(state.range(0) ? wilks::ExtendedBits{0x7FFE, ~0ull}
+                                                             : wilks::ExtendedBits{0x0001, 1ull << 63});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wilks::FormatFixed(value, 4, 7, '.'));
+}
+BENCHMARK(FormatFixedExtreme)->Arg(1)->Arg(0);
 
 void Snprintf17(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
-// A non-negative integer of up to 40,960 bits in a fixed array: the exact arithmetic
+// A non-negative integer of up to 24,576 bits in a fixed array: the exact arithmetic
 // behind the reader's long and extreme texts and the writer's extreme values. Nothing is
-// allocated; the largest number either needs is about 38,600 bits (a text's 11,601
-// significant digits scaled by a power of two against 5^16,561).
+// allocated. The largest number either needs has about 23,040 bits: the reader's midpoint
+// (2s + 1) x 5^9893 for a text of 4933 significant digits (the most the whole-number rule
+// lets through) at the smallest accepted power 10^-4960. The writer's largest is
+// 2^64 x 2^16384.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@ namespace wilks {
 
 class BigInteger {
 public:
-    static constexpr int kLimbs = 640; // 64 bits each, least significant first
+    static constexpr int kLimbs = 384; // 64 bits each, least significant first
 
     BigInteger() = default;
     explicit BigInteger(std::uint64_t value) { Assign(value); }

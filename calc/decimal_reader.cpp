@@ -93,13 +93,6 @@ bool Scan(std::string_view text, char separator, ScannedNumber& number)
 constexpr std::int64_t kOverflowPower = 4933;
 constexpr std::int64_t kZeroPower = -4960;
 
-// A midpoint between two neighbouring extended values, (2s + 1) x 2^(q - 1) with s < 2^64
-// and q >= -16445, has at most 11,515 significant decimal digits (those of
-// (2s + 1) x 5^16446). So the digits past the 11,600th only matter through being zero or
-// not: a text cut there with a final 1 appended (when anything non-zero was cut) lies on
-// the same side of every midpoint as the whole text, and on none.
-constexpr std::size_t kSignificantDigits = 11600;
-
 // The neighbours of a non-negative finite extended value, in the order of magnitudes.
 ExtendedBits Next(ExtendedBits x)
 {
@@ -124,14 +117,10 @@ ExtendedBits Previous(ExtendedBits x)
 // The exact decimal number M x 10^scale, M a big integer, and the comparisons that round it.
 class ExactDecimal {
 public:
+    // At most 4933 digits: the whole-number rule refuses more.
     ExactDecimal(const MantissaDigits& digits, std::size_t first, std::size_t last, std::int64_t power)
     {
-        std::size_t end = last + 1;
-        bool cut = false;
-        if (end - first > kSignificantDigits) {
-            end = first + kSignificantDigits;
-            cut = true; // the last digit is not zero, and it was cut
-        }
+        const std::size_t end = last + 1;
         std::uint64_t chunk = 0;
         int chunkDigits = 0;
         for (std::size_t i = first; i < end; ++i) {
@@ -146,12 +135,7 @@ public:
         for (int i = 0; i < chunkDigits; ++i)
             scale *= 10;
         mantissa_.MultiplyAdd(scale, chunk);
-        std::int64_t count = static_cast<std::int64_t>(end - first);
-        if (cut) {
-            mantissa_.MultiplyAdd(10, 1);
-            ++count;
-        }
-        scale_ = static_cast<int>(power - count);
+        scale_ = static_cast<int>(power - static_cast<std::int64_t>(end - first));
     }
 
     // The nearest extended value to the magnitude, ties to even; false when it overflows.

@@ -33,33 +33,58 @@ int EstimateDecimalExponent(int n)
     return static_cast<int>(product >= 0 ? product / (1 << 20) : -((-product + (1 << 20) - 1) / (1 << 20)));
 }
 
-// The integer part of 2 x |x| x 10^p, and whether anything was left below it: with
-// |x| = m x 2^q that is m x 5^p x 2^(q + p + 1) for p >= 0, and m x 2^(q + p + 1) / 5^-p
-// otherwise; the powers of two are shifts and the powers of five exact multiplications
-// or divisions, each remainder remembered. Exact for every extended value.
-std::uint64_t TwiceScaled(std::uint64_t m, int q, int p, BigInteger& n, bool& inexact, bool& fits)
+// The integer part of 2 x |x| x 10^p, and whether anything was left below it, with
+// |x| = m x 2^q. Exact for every extended value; `fits` is false when the integer part
+// does not fit 64 bits.
+//   p >= 0: m x 5^p x 2^(q + p + 1), the power of two a shift that remembers lost bits.
+//   p < 0:  A / 5^-p with A = m x 2^(q + p + 1), q >= 0 here (only values from 10^18 up
+//           have p < 0, and those are integers). The quotient is below 2^62; an estimate
+//           from the leading bits is it or one more, and one exact comparison decides.
+std::uint64_t TwiceScaled(std::uint64_t m, int q, int p, BigInteger (&work)[3], bool& inexact, bool& fits)
 {
-    n.Assign(m);
-    inexact = false;
-    if (p > 0)
-        n.MultiplyByPowerOfFive(p);
+    BigInteger& n = work[0];
     const int shift = q + p + 1;
-    if (shift >= 0)
-        n.ShiftLeft(shift);
-    else
-        inexact = n.ShiftRight(-shift);
-    constexpr std::uint64_t kFiveTo27 = 7450580596923828125u;
-    for (int rest = -p; rest > 0; rest -= 27) {
-        std::uint64_t divisor = kFiveTo27;
-        if (rest < 27) {
-            divisor = 1;
-            for (int i = 0; i < rest; ++i)
-                divisor *= 5;
-        }
-        inexact |= n.DivideBy(divisor) != 0;
+    inexact = false;
+    fits = true;
+    if (p >= 0) {
+        n.Assign(m);
+        n.MultiplyByPowerOfFive(p);
+        if (shift >= 0)
+            n.ShiftLeft(shift);
+        else
+            inexact = n.ShiftRight(-shift);
+        fits = n.Limbs() <= 1;
+        return n.Lowest();
     }
-    fits = n.Limbs() <= 1;
-    return n.Lowest();
+    n.Assign(1);
+    n.MultiplyByPowerOfFive(-p); // the divisor B
+    std::uint64_t high, ignored;
+    int exponent;
+    n.TopBits(high, ignored, exponent); // B ~ high x 2^exponent, B < (high + 1) x 2^exponent
+    const int e = shift - exponent;     // A / B ~ m x 2^e / high
+    if (e >= 64) {
+        fits = false;
+        return 0;
+    }
+    if (e < 0)
+        return 0; // below 2: p was too small, the caller corrects it
+    if (e > 0 && (m >> (64 - e)) >= high) {
+        fits = false;
+        return 0;
+    }
+    std::uint64_t remainder;
+    std::uint64_t estimate = wide::Divide(e == 0 ? 0 : m >> (64 - e), m << e, high, remainder);
+    BigInteger& product = work[1];
+    const BigInteger a(m);
+    for (;; --estimate) { // at most twice
+        product = n;
+        product.MultiplyAdd(estimate);
+        const int order = BigInteger::CompareScaled(a, shift, product, 0, work[2]);
+        if (order >= 0) {
+            inexact = order > 0;
+            return estimate;
+        }
+    }
 }
 
 } // namespace
@@ -77,11 +102,11 @@ RoundedDecimal RoundToSignificantDigits(ExtendedBits x)
     const std::uint64_t m = x.significand;
     const int q = biased - extended::kBias - 63; // |x| = m x 2^q, 2^(q+63) <= |x| < 2^(q+64)
 
-    BigInteger n;
+    BigInteger work[3];
     int k = EstimateDecimalExponent(q + 63);
     for (;;) {
         bool inexact, fits;
-        const std::uint64_t twice = TwiceScaled(m, q, 17 - k, n, inexact, fits);
+        const std::uint64_t twice = TwiceScaled(m, q, 17 - k, work, inexact, fits);
         std::uint64_t digits = twice >> 1;
         if (!fits || digits >= kTenTo18) {
             ++k;
