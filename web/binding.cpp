@@ -30,9 +30,9 @@ char SeparatorOf(const std::string& text)
 }
 
 struct Result {
-    bool overflow = false; // total x 500 left the extended range: show `message`, keep the fields
+    bool overflow = false; // total x 500 left the extended range: `message` goes to the error box
     std::string score;     // empty unless the status is "ОК"
-    std::string status;
+    std::string status;    // on an overflow, the error's own text, as the batch scorer writes it
     std::string message;
 };
 
@@ -47,6 +47,7 @@ Result Recalculate(int sexIndex, const std::string& bodyWeight, const std::strin
     if (e.outcome == wilks::Outcome::Overflow) {
         r.overflow = true;
         r.message = wilks::WithClosingFullStop(wilks::EOverflow().Message());
+        r.status = r.message;
         return r;
     }
     r.status = std::string(wilks::StatusText(e.outcome, sexIndex));
@@ -125,6 +126,18 @@ std::string PrecisionStepped(const std::string& text, int step)
     return std::to_string(WithinBounds(static_cast<long long>(PrecisionValue(text)) + step));
 }
 
+// Whether the box takes a typed or composed text: decimal digits, signs and the fields'
+// decimal separator only, as the desktop spin box filters its keys. Hexadecimal marks and
+// digits can reach the box only by pasting.
+bool PrecisionAccepts(const std::string& typed, const std::string& separatorText)
+{
+    const char separator = SeparatorOf(separatorText);
+    for (const char c : typed)
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == separator))
+            return false;
+    return true;
+}
+
 // The box's text for a value: refilled from Precision.
 std::string PrecisionText(int value) { return std::to_string(WithinBounds(value)); }
 
@@ -145,4 +158,5 @@ EMSCRIPTEN_BINDINGS(wilks_core)
     emscripten::function("precisionStepped", &PrecisionStepped);
     emscripten::function("precisionConfirmed", &PrecisionConfirmed);
     emscripten::function("precisionText", &PrecisionText);
+    emscripten::function("precisionAccepts", &PrecisionAccepts);
 }

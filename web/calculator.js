@@ -52,39 +52,76 @@
   // the fields it is not shown again; any other input resets this.
   let reportedOverflow = null;
 
+  // An overflow empties the score and puts the error's text in the status line.
   function recalculate() {
     if (!core) return;
     const r = core.recalculate(ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, separator);
-    if (r.overflow) {
-      const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, separator].join('\n');
-      if (input !== reportedOverflow && !errorBox.open) {
-        reportedOverflow = input;
-        byId('error-text').textContent = r.message;
-        errorBox.showModal();
-      }
-      return; // the score and the status keep what the last recalculation wrote
-    }
-    reportedOverflow = null;
     show(Edit3, r.score);
     show(StatusBar1, r.status);
+    if (!r.overflow) {
+      reportedOverflow = null;
+      return;
+    }
+    const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, separator].join('\n');
+    if (input !== reportedOverflow && !errorBox.open) {
+      reportedOverflow = input;
+      byId('error-text').textContent = r.message;
+      errorBox.showModal();
+    }
   }
 
-  // Letters typed into the body weight become capitals ("1e2" shows "1E2").
+  // Letters typed into the body weight become capitals ("1e2" shows "1E2"), not while an input
+  // method is still composing them (it would insert its text again) but once it commits. The
+  // caret stays after the same characters, also where a capital is longer ("ß" is "SS").
   function upperCaseBodyWeight() {
     const text = Edit1.value;
     const upper = text.toUpperCase();
     if (upper === text) return;
-    const start = Edit1.selectionStart;
-    const end = Edit1.selectionEnd;
+    const at = (offset) => text.slice(0, offset).toUpperCase().length;
+    const start = at(Edit1.selectionStart);
+    const end = at(Edit1.selectionEnd);
     Edit1.value = upper;
-    if (upper.length === text.length) Edit1.setSelectionRange(start, end);
+    Edit1.setSelectionRange(start, end);
   }
 
   byId('fields').addEventListener('submit', (event) => event.preventDefault());
-  Edit1.addEventListener('input', () => { upperCaseBodyWeight(); recalculate(); });
+  Edit1.addEventListener('input', (event) => {
+    if (!event.isComposing) upperCaseBodyWeight();
+    recalculate();
+  });
+  Edit1.addEventListener('compositionend', () => { upperCaseBodyWeight(); recalculate(); });
   Edit2.addEventListener('input', recalculate);
   ComboBox1.addEventListener('input', recalculate);
   ComboBox1.addEventListener('change', recalculate);
+
+  // Type-ahead on the sex selector as the desktop drop-down does it: letters typed within
+  // 500 ms of each other make one search, in any case; the same letter again moves on to
+  // the next item starting with it. Space still opens the list.
+  let typeAhead = '';
+  let typeAheadAt = -Infinity;
+  ComboBox1.addEventListener('blur', () => { typeAheadAt = -Infinity; }); // a search ends here too
+  ComboBox1.addEventListener('keydown', (event) => {
+    if ([...event.key].length !== 1 || event.key === ' ' || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    const now = performance.now();
+    const fresh = now - typeAheadAt > 500;
+    typeAheadAt = now;
+    typeAhead = fresh ? event.key : typeAhead + event.key;
+    const sameKey = typeAhead.length > 1 && [...typeAhead].every((c) => c === event.key);
+    const wanted = typeAhead.toLocaleLowerCase();
+    const options = ComboBox1.options;
+    const first = ComboBox1.selectedIndex + (fresh || sameKey ? 1 : 0);
+    for (let i = 0; i < options.length; i++) {
+      const index = (first + i) % options.length;
+      if (options[index].text.toLocaleLowerCase().startsWith(sameKey ? wanted.slice(-1) : wanted)) {
+        if (index !== ComboBox1.selectedIndex) {
+          ComboBox1.selectedIndex = index;
+          recalculate();
+        }
+        return;
+      }
+    }
+  });
   window.addEventListener('languagechange', () => { separator = readSeparator(); recalculate(); });
   window.addEventListener('pageshow', recalculate); // fields restored by the back button
 
@@ -132,18 +169,28 @@
     if (!Form2.contains(document.activeElement)) refillPrecisionBox();
   });
 
-  // The box takes digits, signs and the decimal separator; anything else is refused.
+  // The box takes what the core accepts (digits, signs, the fields' decimal separator);
+  // anything else typed is refused and changes nothing. What an input method commits is
+  // filtered the same way: it cannot be refused before it is in, so it is taken out again.
   SpinEdit1.addEventListener('beforeinput', (event) => {
     if (event.inputType === 'insertText' && event.data !== null) {
-      for (const c of event.data) {
-        if (!('0123456789+-'.includes(c) || c === separator)) {
-          event.preventDefault();
-          return;
-        }
-      }
+      if (!core || !core.precisionAccepts(event.data, separator)) event.preventDefault();
     } else if (event.inputType === 'insertLineBreak') {
       event.preventDefault();
     }
+  });
+  let beforeComposing = null;
+  SpinEdit1.addEventListener('compositionstart', () => {
+    beforeComposing = [SpinEdit1.value, SpinEdit1.selectionStart, SpinEdit1.selectionEnd];
+  });
+  SpinEdit1.addEventListener('compositionend', (event) => {
+    if (beforeComposing && core && !core.precisionAccepts(event.data, separator)) {
+      const [text, start, end] = beforeComposing;
+      SpinEdit1.value = text;
+      SpinEdit1.setSelectionRange(start, end);
+      SpinEdit1.setAttribute('aria-valuenow', core.precisionConfirmed(text));
+    }
+    beforeComposing = null;
   });
   SpinEdit1.addEventListener('input', () => {
     if (core) SpinEdit1.setAttribute('aria-valuenow', core.precisionConfirmed(SpinEdit1.value));
@@ -163,17 +210,47 @@
       event.preventDefault(); // Enter in the box confirms nothing
     }
   });
+  // An arrow steps when released over it; held down, it steps after 400 ms and then every
+  // 100 ms while the pointer stays over it.
+  let repeat = null;
+  function stopRepeat() {
+    clearTimeout(repeat);
+    repeat = null;
+  }
   for (const arrow of Form2.querySelectorAll('[data-step]')) {
+    const delta = Number(arrow.dataset.step);
+    let over = false;
+    arrow.addEventListener('pointerenter', () => { over = true; });
+    arrow.addEventListener('pointerleave', () => { over = false; });
     arrow.addEventListener('mousedown', (event) => event.preventDefault()); // keep the caret
+    arrow.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0) return;
+      SpinEdit1.focus();
+      over = true;
+      stopRepeat();
+      const tick = (wait) => {
+        repeat = setTimeout(() => {
+          if (over) step(delta);
+          tick(100);
+        }, wait);
+      };
+      tick(400);
+    });
     arrow.addEventListener('click', () => {
       SpinEdit1.focus();
-      step(Number(arrow.dataset.step));
+      step(delta);
     });
   }
+  window.addEventListener('pointerup', stopRepeat);
+  window.addEventListener('pointercancel', stopRepeat);
+  window.addEventListener('blur', stopRepeat);
 
-  // Leaving the box brings an integer outside 0 to 10 to the nearer bound.
-  SpinEdit1.addEventListener('blur', () => {
-    if (core) SpinEdit1.value = core.precisionOnLeaving(SpinEdit1.value);
+  // Leaving the box for another control of the panel brings an integer outside 0 to 10 to
+  // the nearer bound; leaving it for the page under the panel or another window does not.
+  SpinEdit1.addEventListener('blur', (event) => {
+    if (core && event.relatedTarget && Form2.contains(event.relatedTarget)) {
+      SpinEdit1.value = core.precisionOnLeaving(SpinEdit1.value);
+    }
   });
 
   function BitBtn1Click() {
@@ -214,9 +291,13 @@
 
   // --- Start ---------------------------------------------------------------------------------
 
+  // The precision menu waits for the core (disabled in the page until then): its box is
+  // filled by it. What is typed into the fields before is answered as soon as it is ready.
   coreLoading.then((instance) => {
     core = instance;
+    byId('N4').disabled = false;
     performance.mark('wilks-ready'); // when the page can answer: the load figure the tests print
+    upperCaseBodyWeight(); // what was typed before this script ran
     recalculate();
   });
 })();

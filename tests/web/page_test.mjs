@@ -226,7 +226,227 @@ test('the precision panel: 7 by keyboard, bounds on leaving, cancel, refill', as
   await close(page);
 });
 
-test('an overflowing total: one dialog per distinct input, the fields kept', async () => {
+// What an input method does: the text shown while composing, then committed.
+async function compose(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+
+test('an input method\'s letters in the body weight: capitals once, the caret kept', async () => {
+  const page = await open();
+  await page.focus('#Edit1');
+  await page.keyboard.type('1');
+  await compose(page, 'e');
+  await page.keyboard.type('2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2');
+  await page.focus('#Edit2');
+  await page.keyboard.type('700');
+  assert.equal(await score(page), '426.0124');
+  // A capital longer than its letter: the caret stays after what was inserted.
+  await page.fill('#Edit1', '12');
+  await page.focus('#Edit1');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.type('ß');
+  assert.equal(await page.inputValue('#Edit1'), '1SS2');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [3, 3]);
+  await compose(page, 'ß');
+  assert.equal(await page.inputValue('#Edit1'), '1SSSS2');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [5, 5]);
+  await close(page);
+});
+
+test('the precision box takes digits, signs and the fields\' separator, typed or composed', async () => {
+  // In Persian and Arabic the browser's separator is "٫", more than one byte: the fields read
+  // "." there, and so does the box.
+  const rows = [
+    { locale: 'en-US', taken: '.', refused: ',', weight: '82.5' },
+    { locale: 'ru-RU', taken: ',', refused: '.', weight: '82,5' },
+    { locale: 'fa-IR', taken: '.', refused: '٫', weight: '82.5' },
+    { locale: 'ar-EG', taken: '.', refused: '٫', weight: '82.5' },
+  ];
+  for (const row of rows) {
+    const page = await open({ locale: row.locale });
+    await enter(page, { weight: row.weight, total: '600' });
+    assert.equal(await status(page), 'ОК', `${row.locale}: the fields read ${row.weight}`);
+    await page.click('#N4');
+    await page.keyboard.type(`1${row.refused}${row.taken}$x+-a 2`);
+    assert.equal(await page.inputValue('#SpinEdit1'), `1${row.taken}+-2`, row.locale);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('3');
+    await compose(page, 'ab');
+    assert.equal(await page.inputValue('#SpinEdit1'), '3', `${row.locale}: a composed "ab" refused`);
+    assert.deepEqual(await page.evaluate(() => [SpinEdit1.selectionStart, SpinEdit1.selectionEnd]), [1, 1]);
+    await compose(page, row.refused);
+    assert.equal(await page.inputValue('#SpinEdit1'), '3');
+    await compose(page, '5');
+    assert.equal(await page.inputValue('#SpinEdit1'), '35', `${row.locale}: a composed digit taken`);
+    await close(page);
+  }
+});
+
+test('the precision box applies its bounds only when the focus moves within the panel', async () => {
+  const page = await open();
+  await page.click('#N4');
+  await page.keyboard.type('15');
+  await page.evaluate(() => SpinEdit1.blur()); // another window or tab: no control of the page
+  assert.equal(await page.inputValue('#SpinEdit1'), '15');
+  await page.focus('#SpinEdit1'); // back from the other window
+  await page.focus('#BitBtn2');
+  assert.equal(await page.inputValue('#SpinEdit1'), '10');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('-3');
+  await page.focus('#Edit1'); // the page under the panel
+  assert.equal(await page.inputValue('#SpinEdit1'), '-3');
+  await close(page);
+});
+
+test('a held arrow repeats; OK is the default button while the box has the focus; its ring shows', async () => {
+  const page = await open();
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000); // from here the page's time moves only when told
+  await page.click('#N4');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('0');
+  const box = await page.locator('#Form2 [data-step="1"]').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  const held = [];
+  for (const ms of [399, 1, 99, 1, 100]) {
+    await page.clock.runFor(ms);
+    held.push(await page.inputValue('#SpinEdit1'));
+  }
+  assert.deepEqual(held, ['0', '1', '1', '2', '3'], 'after 400 ms, then every 100 ms');
+  // Off the arrow it stops stepping; released elsewhere it does not step either.
+  await page.mouse.move(box.x - 40, box.y + box.height / 2);
+  await page.clock.runFor(300);
+  await page.mouse.up();
+  assert.equal(await page.inputValue('#SpinEdit1'), '3');
+  assert.equal(await focused(page), 'SpinEdit1');
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  assert.equal(await page.inputValue('#SpinEdit1'), '4', 'a click steps once');
+  await page.clock.runFor(1000);
+  assert.equal(await page.inputValue('#SpinEdit1'), '4', 'released: no more steps');
+
+  // OK drawn as the default button while the box has the focus, not once it has left.
+  const okLook = () => page.evaluate(() => { const s = getComputedStyle(BitBtn1); return `${s.borderColor} ${s.boxShadow}`; });
+  const withBox = await okLook();
+  await page.focus('#BitBtn2');
+  assert.notEqual(await okLook(), withBox);
+  await page.focus('#SpinEdit1');
+  assert.equal(await okLook(), withBox);
+
+  // The focus ring: drawn round the box with its arrows, and nothing covers any side of it.
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'SpinEdit1');
+  const covered = await page.evaluate(() => {
+    const spin = SpinEdit1.parentElement;
+    const s = getComputedStyle(spin);
+    if (s.outlineStyle === 'none') return 'no ring';
+    const r = spin.getBoundingClientRect();
+    const out = parseFloat(s.outlineOffset) + parseFloat(s.outlineWidth) / 2;
+    const midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    const points = { left: [r.left - out, midY], right: [r.right + out, midY], top: [midX, r.top - out], bottom: [midX, r.bottom + out] };
+    return Object.entries(points).filter(([, [x, y]]) => spin.contains(document.elementFromPoint(x, y))).map(([side]) => side);
+  });
+  assert.deepEqual(covered, []);
+  await close(page);
+});
+
+test('the sex selector\'s type-ahead: one search for letters within 500 ms, in any case', async () => {
+  const page = await open();
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000); // from here the page's time moves only when told
+  const sex = () => page.evaluate(() => ComboBox1.value);
+  await enter(page, { sex: 'ж', weight: '100', total: '700' });
+  assert.equal(await sex(), 'ЖЕН');
+  await page.focus('#ComboBox1');
+  await page.clock.runFor(1000);
+  const steps = [];
+  for (const [wait, letter] of [[0, 'М'], [400, 'у'], [400, 'Ж'], [600, 'Ж'], [100, 'ж'], [501, 'м']]) {
+    await page.clock.runFor(wait);
+    await typeLetter(page, letter);
+    steps.push(await sex());
+  }
+  // "МУ" then "МУЖ" find "МУЖ"; "Ж" after 600 ms a new search; "ЖЖ" the next item starting
+  // with "Ж", round to "ЖЕН" itself; "М" after 501 ms a new search.
+  assert.deepEqual(steps, ['МУЖ', 'МУЖ', 'МУЖ', 'ЖЕН', 'ЖЕН', 'МУЖ']);
+  assert.equal(await score(page), '426.0124');
+  await close(page);
+});
+
+test('the precision menu waits for the core; what is typed before is answered when it is ready', async () => {
+  const context = await (await browserFor('en-US')).newContext({ viewport: { width: 1024, height: 640 } });
+  const page = await context.newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/wilks-core.js', async (route) => { await held; await route.continue(); });
+  await page.goto(httpUrl, { waitUntil: 'commit' });
+  await page.waitForSelector('#Edit2');
+  assert.ok(await page.evaluate(() => N4.disabled), 'the menu item is disabled while the core loads');
+  await page.fill('#Edit1', '1e2');
+  await page.fill('#Edit2', '700');
+  release();
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  assert.equal(await score(page), '426.0124');
+  assert.equal(await page.inputValue('#Edit1'), '1E2');
+  await page.click('#N4');
+  assert.equal(await page.inputValue('#SpinEdit1'), '4');
+  await context.close();
+});
+
+test('every width and font size: no sideways scrolling, the whole score in its field', async () => {
+  const sizes = [[1024, 16], [1024, 32], [360, 16], [360, 32], [320, 16], [320, 32]];
+  // The longest scores: all the significant digits before the separator, and an exponent.
+  const longest = [
+    { precision: '10', total: '1234567890123' },
+    { precision: '10', total: '12345678901234' },
+    { precision: '8', total: '123456789012345' },
+    { precision: '10', total: '1234567890123E3000' },
+  ];
+  for (const [width, font] of sizes) {
+    // Tall enough to show the About panel under the window (a whole-page screenshot would
+    // drop the font size).
+    const page = await open({ viewport: { width, height: 2000 } });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: font } });
+    const fontSize = () => page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
+    assert.equal(await fontSize(), `${font}px`);
+    const at = `${width} px, ${font} px text`;
+    const noSideways = async (state) => {
+      const [scrollWidth, inner] = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+      assert.ok(scrollWidth <= inner, `${state} at ${at}: ${scrollWidth} px wide`);
+    };
+    await enter(page, { weight: '100', total: '700' });
+    for (const row of longest) {
+      await page.click('#N4');
+      await page.fill('#SpinEdit1', row.precision);
+      await page.click('#BitBtn1');
+      await page.fill('#Edit2', row.total);
+      const shown = await score(page);
+      assert.ok(shown.length >= 15, shown);
+      const fits = await page.evaluate(() => [Edit3.scrollWidth <= Edit3.clientWidth, Edit3.scrollHeight <= Edit3.clientHeight]);
+      assert.deepEqual(fits, [true, true], `${shown} whole at ${at}`);
+      await noSideways(`the score ${shown}`);
+    }
+    if (font === 32) await page.screenshot({ path: path.join(shots, `width-${width}-text-${font}.png`) });
+    await page.click('#N4');
+    await noSideways('the precision panel');
+    await page.click('#BitBtn2');
+    await page.click('#N5');
+    await noSideways('the About panel');
+    if (font === 32) await page.screenshot({ path: path.join(shots, `width-${width}-text-${font}-about.png`) });
+    await page.click('#Button1');
+    assert.equal(await fontSize(), `${font}px`);
+    await close(page);
+  }
+});
+
+test('an overflowing total: the score emptied, the error in the status line, one dialog per distinct input', async () => {
   const page = await open();
   await page.evaluate(() => {
     window.dialogsShown = 0;
@@ -240,7 +460,8 @@ test('an overflowing total: one dialog per distinct input, the fields kept', asy
   assert.ok(await isOpen(page, 'error-box'));
   assert.equal(await page.textContent('#error-text'), 'Floating point overflow.');
   assert.equal(await page.textContent('#error-caption'), 'Wilks calculator v.1.0');
-  assert.deepEqual([await score(page), await status(page)], before, 'the score and status stay');
+  assert.deepEqual([await score(page), await status(page)], ['', 'Floating point overflow.']);
+  assert.equal(await page.inputValue('#Edit2'), '3E4929', 'the fields keep their texts');
   await page.screenshot({ path: path.join(shots, 'desktop-overflow.png') });
   await page.keyboard.press('Enter');
   assert.ok(!(await isOpen(page, 'error-box')));
@@ -252,12 +473,13 @@ test('an overflowing total: one dialog per distinct input, the fields kept', asy
   await page.click('#BitBtn1');
   assert.equal(await page.evaluate(() => window.dialogsShown), 1);
   assert.ok(!(await isOpen(page, 'error-box')));
+  assert.deepEqual([await score(page), await status(page)], ['', 'Floating point overflow.']);
 
   // Mended, then overflowing again: a new input, a new dialog.
   await page.focus('#Edit2');
   await page.keyboard.press('End');
   await page.keyboard.press('Backspace');
-  assert.equal(await score(page), '1.8258E492');
+  assert.deepEqual([await score(page), await status(page)], ['1.8258E492', 'ОК']);
   await page.keyboard.type('9');
   assert.ok(await isOpen(page, 'error-box'));
   assert.equal(await page.evaluate(() => window.dialogsShown), 2);
