@@ -7,6 +7,7 @@
 // CORPUS_FOLDER holds the MPFR oracle test's inputs as batch lines, one file per separator
 // ("corpus-46.txt" for "."), as `WILKS_ORACLE_CORPUS=folder calc_oracle_test` writes them:
 // every text, value and score the oracle checks is then also scored here, both ways.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -64,7 +65,10 @@ function wasmOutput(lines, precision, separator) {
   return lines.map((line) => {
     const [sex, weight, total] = line.split('\t');
     const r = core.recalculate(Number(sex), weight, total, precision, separator);
-    return r.overflow ? `\t${r.message}` : `${r.score}\t${r.status}`;
+    // The page shows the score and the status as they are, an overflow's too; its error box
+    // says the same.
+    if (r.overflow) assert.equal(r.message, r.status);
+    return `${r.score}\t${r.status}`;
   });
 }
 
