@@ -19,6 +19,16 @@ TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-de
 # as a user meets it (lintian, the AppStream and desktop-entry validators, file, man).
 PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils man-db)
 
+# Packages the web page adds: emscripten for the core in WebAssembly, Node for running it
+# and driving the browser, Chromium for the page tests.
+WEB_PACKAGES=(emscripten nodejs chromium)
+
+# npm comes with some builds of nodejs and as a package of its own with Debian's: install
+# the package only when the command is missing (it conflicts with the builds that carry it).
+ensure_npm() {
+  command -v npm >/dev/null 2>&1 || install_missing npm
+}
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"

@@ -10,6 +10,8 @@
 #   7. the Debian package, built by scripts/package.sh and checked as a user meets it.
 #   8. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
 #      under wine and qemu-aarch64 (tests/cross/run.sh).
+#   9. the web page: its core in WebAssembly under Node against the batch scorer, and the
+#      page itself in headless Chromium (screenshots in build-web/screenshots).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -60,3 +62,19 @@ fi
 
 step "Other machines: Windows x64 under wine, ARM64 Linux under qemu-aarch64"
 WILKS_NATIVE_BUILD="$ROOT/build-test" "$ROOT/tests/cross/run.sh"
+
+step "The web page: its core under Node, the page in headless Chromium"
+install_missing "${WEB_PACKAGES[@]}"
+ensure_npm
+WILKS_WEB_TESTS=ON "$ROOT/scripts/web.sh" "$ROOT/build-test"
+ctest --test-dir "$ROOT/build-web" --output-on-failure
+(cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+# The oracle's inputs as batch lines: the engines' batch test leaves them in build-test.
+corpus="$ROOT/build-test/tests/calc/engines_agree"
+if ! ls "$corpus"/corpus-*.txt >/dev/null 2>&1; then
+  mkdir -p "$corpus"
+  WILKS_ORACLE_CORPUS="$corpus" "$ROOT/build-test/tests/calc/calc_oracle_test" >/dev/null
+fi
+node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$ROOT/build-test/tools/wilks-batch" \
+  "$corpus"
+node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"

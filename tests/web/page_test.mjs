@@ -1,0 +1,701 @@
+// The web page in the system's headless Chromium, driven as a person would drive it: from the
+// keyboard, in English and Russian locales, at desktop and phone widths. Prints the page's
+// size and load figures and saves screenshots for a person to look at.
+//
+//   node page_test.mjs SITE_FOLDER SCREENSHOT_FOLDER
+//   WILKS_PAGE_TEST=word node page_test.mjs ...   only the cases whose name holds the word
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const site = path.resolve(process.argv[2] ?? '');
+const shots = path.resolve(process.argv[3] ?? path.join(site, '..', 'screenshots'));
+if (!process.argv[2] || !statSync(path.join(site, 'index.html'), { throwIfNoEntry: false })) {
+  console.error('usage: node page_test.mjs SITE_FOLDER [SCREENSHOT_FOLDER]');
+  process.exit(2);
+}
+mkdirSync(shots, { recursive: true });
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+const NOT_A_NUMBER = 'Данные введены не полностью или неверно';
+const MEN_RANGE = 'Для мужчин вес может быть от 35 до 205 кг.';
+
+// --- A plain static server, to show the page needs nothing more ------------------------------
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
+const server = http.createServer((request, response) => {
+  const name = path.join(site, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+  const file = name.endsWith(path.sep) ? path.join(name, 'index.html') : name;
+  if (!file.startsWith(site) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+  response.end(readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const httpUrl = `http://127.0.0.1:${server.address().port}/`;
+const fileUrl = pathToFileURL(path.join(site, 'index.html')).href;
+
+// --- The browser ----------------------------------------------------------------------------
+
+const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const browsers = {};
+async function browserFor(locale) {
+  // --lang alone does not reach Intl in headless mode; the context's locale does.
+  browsers[locale] ??= await chromium.launch({ executablePath, args: ['--no-sandbox', `--lang=${locale}`] });
+  return browsers[locale];
+}
+
+// A fresh page, loaded and ready to answer. Every request must stay on the page's own folder
+// or server (the wasm comes inside the script, as a data: address); console errors fail.
+async function open({ url = fileUrl, locale = 'en-US', viewport = { width: 1024, height: 640 }, bypassCSP = false } = {}) {
+  const context = await (await browserFor(locale)).newContext({ locale, viewport, bypassCSP });
+  const page = await context.newPage();
+  const problems = [];
+  const origin = url.startsWith('file:') ? 'file:' : httpUrl;
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin) && !r.url().startsWith('data:')) problems.push(`request to ${r.url()}`);
+  });
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.problems = problems;
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  return page;
+}
+
+async function close(page) {
+  assert.deepEqual(page.problems, []);
+  await page.context().close();
+}
+
+const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+const score = (page) => page.inputValue('#Edit3');
+const status = (page) => page.textContent('#StatusBar1');
+const isOpen = (page, id) => page.evaluate((id) => document.getElementById(id).open, id);
+
+// A letter as a Russian keyboard sends it: a key press with its text, which a drop-down's
+// type-ahead reads (Playwright would insert a letter off the US layout as bare text).
+async function typeLetter(page, letter) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: letter, text: letter, unmodifiedText: letter });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: letter });
+  await cdp.detach();
+}
+
+// From the start state (focus on the sex selector): a sex chosen by its first letter, then the
+// two fields typed into, reached with Tab.
+async function enter(page, { sex = 'М', weight = '', total = '' }) {
+  assert.equal(await focused(page), 'ComboBox1');
+  await typeLetter(page, sex);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type(weight);
+  await page.keyboard.press('Tab');
+  await page.keyboard.type(total);
+}
+
+// --- The cases ------------------------------------------------------------------------------
+
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+test('typing as a person gives the desktop program\'s texts', async () => {
+  const rows = [
+    { sex: 'М', weight: '100', total: '700', score: '426.0124', status: 'ОК' },
+    { sex: 'Ж', weight: '60', total: '400', score: '445.9548', status: 'ОК' },
+    { sex: 'М', weight: '82,5', total: '600', score: '', status: NOT_A_NUMBER },
+    { sex: 'М', weight: '34.99', total: '500', score: '', status: MEN_RANGE },
+    { sex: 'Ж', weight: '180', total: '500', score: '', status: 'Для женщин вес может быть от 30 до 150 кг.' },
+    { sex: 'М', weight: '1e2', total: '7e2', score: '426.0124', status: 'ОК', shown: '1E2' },
+    { sex: 'М', weight: '35', total: '750', score: '1204.8570', status: 'ОК' },
+  ];
+  for (const row of rows) {
+    const page = await open();
+    assert.equal(await status(page), NOT_A_NUMBER, 'the start state complains');
+    await enter(page, row);
+    assert.equal(await score(page), row.score, row.weight);
+    assert.equal(await status(page), row.status, row.weight);
+    assert.equal(await page.inputValue('#Edit1'), row.shown ?? row.weight, 'the body weight in capitals');
+    await close(page);
+  }
+});
+
+test('the score follows every keystroke and the sex selector', async () => {
+  const page = await open();
+  await enter(page, { weight: '180', total: '500' });
+  assert.equal(await score(page), '269.0866');
+  await page.keyboard.press('Backspace');
+  assert.equal(await score(page), '26.9087');
+  await page.focus('#ComboBox1');
+  await typeLetter(page, 'Ж');
+  assert.equal(await status(page), 'Для женщин вес может быть от 30 до 150 кг.');
+  assert.equal(await score(page), '');
+  // Megabyte pastes: a million sevens overflow as one whole number; leading zeros do not count.
+  await page.focus('#ComboBox1');
+  await page.keyboard.press('ArrowUp'); // back to "МУЖ" (a letter now would extend the type-ahead)
+  await page.fill('#Edit2', '7'.repeat(1_000_000));
+  assert.equal(await status(page), NOT_A_NUMBER);
+  await page.fill('#Edit2', '0'.repeat(1_000_000) + '500');
+  assert.equal(await score(page), '269.0866');
+  // The score field is read-only, but its text can be selected.
+  await page.focus('#Edit3');
+  await page.keyboard.type('123');
+  assert.equal(await score(page), '269.0866');
+  await page.keyboard.press('Control+A');
+  assert.equal(await page.evaluate(() => getSelection().toString() || Edit3.value.slice(Edit3.selectionStart, Edit3.selectionEnd)), '269.0866');
+  await close(page);
+});
+
+test('the precision panel: 7 by keyboard, bounds on leaving, cancel, refill', async () => {
+  const page = await open();
+  await enter(page, { weight: '100', total: '700' });
+  // Shift+Tab from the sex selector reaches the menu.
+  await page.focus('#ComboBox1');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(page), 'N4');
+  await page.keyboard.press('Enter');
+  assert.ok(await isOpen(page, 'Form2'));
+  assert.equal(await focused(page), 'SpinEdit1');
+  assert.equal(await page.inputValue('#SpinEdit1'), '4');
+  assert.deepEqual(await page.evaluate(() => [SpinEdit1.selectionStart, SpinEdit1.selectionEnd]), [0, 1]);
+  await page.keyboard.type('7');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'BitBtn1');
+  await page.keyboard.press('Enter');
+  assert.ok(!(await isOpen(page, 'Form2')));
+  assert.equal(await focused(page), 'N4', 'the focus goes back where it came from');
+  assert.equal(await score(page), '426.0123503');
+
+  // 15 and Enter in the box: refused, the panel stays; Tab brings it to 10; Esc on a button cancels.
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(page), 'BitBtn1', 'the focus comes back to the control that had it');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('15');
+  await page.keyboard.press('Enter');
+  assert.ok(await isOpen(page, 'Form2'));
+  assert.equal(await page.inputValue('#SpinEdit1'), '15');
+  await page.keyboard.press('Escape');
+  assert.ok(await isOpen(page, 'Form2'), 'Esc in the box closes nothing');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.inputValue('#SpinEdit1'), '10');
+  await page.keyboard.press('Escape');
+  assert.ok(!(await isOpen(page, 'Form2')));
+  assert.equal(await score(page), '426.0123503', 'cancelled: the precision is unchanged');
+
+  // Letters and spaces are refused; -3 becomes 0 on leaving; the arrows step within 0 to 10.
+  await page.click('#N4');
+  assert.equal(await page.inputValue('#SpinEdit1'), '7');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('-a 3');
+  assert.equal(await page.inputValue('#SpinEdit1'), '-3');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.inputValue('#SpinEdit1'), '0');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.inputValue('#SpinEdit1'), '0');
+  for (let i = 0; i < 12; i++) await page.keyboard.press('ArrowUp');
+  assert.equal(await page.inputValue('#SpinEdit1'), '10');
+  await page.click('#Form2 [data-step="-1"]');
+  assert.equal(await page.inputValue('#SpinEdit1'), '9');
+
+  // The page stays usable under the panel; coming back into the panel refills its box.
+  await page.click('#Edit2');
+  await page.keyboard.press('End');
+  await page.keyboard.type('0');
+  assert.equal(await score(page), '4260.1235030', 'ten significant digits, the seventh decimal filled');
+  await page.click('#Form2 h2');
+  assert.equal(await page.inputValue('#SpinEdit1'), '7', 'an unconfirmed edit is discarded');
+  await page.click('#BitBtn2');
+
+  // An empty box confirmed is precision 0.
+  await page.click('#N4');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  await page.click('#BitBtn1');
+  assert.equal(await score(page), '4.26E3');
+  await close(page);
+});
+
+// What an input method does: the text shown while composing, then committed.
+async function compose(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+
+test('an input method\'s letters in the body weight: capitals once, the caret kept', async () => {
+  const page = await open();
+  await page.focus('#Edit1');
+  await page.keyboard.type('1');
+  await compose(page, 'e');
+  await page.keyboard.type('2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2');
+  await page.focus('#Edit2');
+  await page.keyboard.type('700');
+  assert.equal(await score(page), '426.0124');
+  // A capital longer than its letter: the caret stays after what was inserted.
+  await page.fill('#Edit1', '12');
+  await page.focus('#Edit1');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.type('ß');
+  assert.equal(await page.inputValue('#Edit1'), '1SS2');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [3, 3]);
+  await compose(page, 'ß');
+  assert.equal(await page.inputValue('#Edit1'), '1SSSS2');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [5, 5]);
+  await close(page);
+});
+
+test('the precision box takes digits, signs and the fields\' separator, typed or composed', async () => {
+  // In Persian and Arabic the browser's separator is "٫", more than one byte: the fields read
+  // "." there, and so does the box.
+  const rows = [
+    { locale: 'en-US', taken: '.', refused: ',', weight: '82.5' },
+    { locale: 'ru-RU', taken: ',', refused: '.', weight: '82,5' },
+    { locale: 'fa-IR', taken: '.', refused: '٫', weight: '82.5' },
+    { locale: 'ar-EG', taken: '.', refused: '٫', weight: '82.5' },
+  ];
+  for (const row of rows) {
+    const page = await open({ locale: row.locale });
+    await enter(page, { weight: row.weight, total: '600' });
+    assert.equal(await status(page), 'ОК', `${row.locale}: the fields read ${row.weight}`);
+    await page.click('#N4');
+    await page.keyboard.type(`1${row.refused}${row.taken}$x+-a 2`);
+    assert.equal(await page.inputValue('#SpinEdit1'), `1${row.taken}+-2`, row.locale);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('3');
+    await compose(page, 'ab');
+    assert.equal(await page.inputValue('#SpinEdit1'), '3', `${row.locale}: a composed "ab" refused`);
+    assert.deepEqual(await page.evaluate(() => [SpinEdit1.selectionStart, SpinEdit1.selectionEnd]), [1, 1]);
+    await compose(page, row.refused);
+    assert.equal(await page.inputValue('#SpinEdit1'), '3');
+    await compose(page, '5');
+    assert.equal(await page.inputValue('#SpinEdit1'), '35', `${row.locale}: a composed digit taken`);
+    await close(page);
+  }
+});
+
+test('the precision box applies its bounds only when the focus moves within the panel', async () => {
+  const page = await open();
+  await page.click('#N4');
+  await page.keyboard.type('15');
+  await page.evaluate(() => SpinEdit1.blur()); // another window or tab: no control of the page
+  assert.equal(await page.inputValue('#SpinEdit1'), '15');
+  await page.focus('#SpinEdit1'); // back from the other window
+  await page.focus('#BitBtn2');
+  assert.equal(await page.inputValue('#SpinEdit1'), '10');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('-3');
+  await page.focus('#Edit1'); // the page under the panel
+  assert.equal(await page.inputValue('#SpinEdit1'), '-3');
+  await close(page);
+});
+
+test('a held arrow repeats; OK is the default button while the box has the focus; its ring shows', async () => {
+  const page = await open();
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000); // from here the page's time moves only when told
+  await page.click('#N4');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('0');
+  const box = await page.locator('#Form2 [data-step="1"]').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  const held = [];
+  for (const ms of [399, 1, 99, 1, 100]) {
+    await page.clock.runFor(ms);
+    held.push(await page.inputValue('#SpinEdit1'));
+  }
+  assert.deepEqual(held, ['0', '1', '1', '2', '3'], 'after 400 ms, then every 100 ms');
+  // Off the arrow it stops stepping; released elsewhere it does not step either.
+  await page.mouse.move(box.x - 40, box.y + box.height / 2);
+  await page.clock.runFor(300);
+  await page.mouse.up();
+  assert.equal(await page.inputValue('#SpinEdit1'), '3');
+  assert.equal(await focused(page), 'SpinEdit1');
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  assert.equal(await page.inputValue('#SpinEdit1'), '4', 'a click steps once');
+  await page.clock.runFor(1000);
+  assert.equal(await page.inputValue('#SpinEdit1'), '4', 'released: no more steps');
+
+  // OK drawn as the default button while the box has the focus, not once it has left.
+  const okLook = () => page.evaluate(() => { const s = getComputedStyle(BitBtn1); return `${s.borderColor} ${s.boxShadow}`; });
+  const withBox = await okLook();
+  await page.focus('#BitBtn2');
+  assert.notEqual(await okLook(), withBox);
+  await page.focus('#SpinEdit1');
+  assert.equal(await okLook(), withBox);
+
+  // The focus ring: drawn round the box with its arrows, and nothing covers any side of it.
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'SpinEdit1');
+  const covered = await page.evaluate(() => {
+    const spin = SpinEdit1.parentElement;
+    const s = getComputedStyle(spin);
+    if (s.outlineStyle === 'none') return 'no ring';
+    const r = spin.getBoundingClientRect();
+    const out = parseFloat(s.outlineOffset) + parseFloat(s.outlineWidth) / 2;
+    const midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    const points = { left: [r.left - out, midY], right: [r.right + out, midY], top: [midX, r.top - out], bottom: [midX, r.bottom + out] };
+    return Object.entries(points).filter(([, [x, y]]) => spin.contains(document.elementFromPoint(x, y))).map(([side]) => side);
+  });
+  assert.deepEqual(covered, []);
+  await close(page);
+});
+
+test('the sex selector\'s type-ahead: one search for letters within 500 ms, in any case', async () => {
+  const page = await open();
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60_000); // from here the page's time moves only when told
+  const sex = () => page.evaluate(() => ComboBox1.value);
+  await enter(page, { sex: 'ж', weight: '100', total: '700' });
+  assert.equal(await sex(), 'ЖЕН');
+  await page.focus('#ComboBox1');
+  await page.clock.runFor(1000);
+  const steps = [];
+  for (const [wait, letter] of [[0, 'М'], [400, 'у'], [400, 'Ж'], [600, 'Ж'], [100, 'ж'], [501, 'м']]) {
+    await page.clock.runFor(wait);
+    await typeLetter(page, letter);
+    steps.push(await sex());
+  }
+  // "МУ" then "МУЖ" find "МУЖ"; "Ж" after 600 ms a new search; "ЖЖ" the next item starting
+  // with "Ж", round to "ЖЕН" itself; "М" after 501 ms a new search.
+  assert.deepEqual(steps, ['МУЖ', 'МУЖ', 'МУЖ', 'ЖЕН', 'ЖЕН', 'МУЖ']);
+  assert.equal(await score(page), '426.0124');
+  await close(page);
+});
+
+test('the precision menu waits for the core; what is typed before is answered when it is ready', async () => {
+  const context = await (await browserFor('en-US')).newContext({ viewport: { width: 1024, height: 640 } });
+  const page = await context.newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/wilks-core.js', async (route) => { await held; await route.continue(); });
+  await page.goto(httpUrl, { waitUntil: 'commit' });
+  await page.waitForSelector('#Edit2');
+  assert.ok(await page.evaluate(() => N4.disabled), 'the menu item is disabled while the core loads');
+  await page.fill('#Edit1', '1e2');
+  await page.fill('#Edit2', '700');
+  release();
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  assert.equal(await score(page), '426.0124');
+  assert.equal(await page.inputValue('#Edit1'), '1E2');
+  await page.click('#N4');
+  assert.equal(await page.inputValue('#SpinEdit1'), '4');
+  await context.close();
+});
+
+test('every width and font size: no sideways scrolling, the whole score in its field', async () => {
+  const sizes = [[1024, 16], [1024, 32], [360, 16], [360, 32], [320, 16], [320, 32]];
+  // The longest scores: all the significant digits before the separator, and an exponent.
+  const longest = [
+    { precision: '10', total: '1234567890123' },
+    { precision: '10', total: '12345678901234' },
+    { precision: '8', total: '123456789012345' },
+    { precision: '10', total: '1234567890123E3000' },
+  ];
+  for (const [width, font] of sizes) {
+    // Tall enough to show the About panel under the window (a whole-page screenshot would
+    // drop the font size).
+    const page = await open({ viewport: { width, height: 2000 } });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: font } });
+    const fontSize = () => page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
+    assert.equal(await fontSize(), `${font}px`);
+    const at = `${width} px, ${font} px text`;
+    const noSideways = async (state) => {
+      const [scrollWidth, inner] = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+      assert.ok(scrollWidth <= inner, `${state} at ${at}: ${scrollWidth} px wide`);
+    };
+    await enter(page, { weight: '100', total: '700' });
+    for (const row of longest) {
+      await page.click('#N4');
+      await page.fill('#SpinEdit1', row.precision);
+      await page.click('#BitBtn1');
+      await page.fill('#Edit2', row.total);
+      const shown = await score(page);
+      assert.ok(shown.length >= 15, shown);
+      const fits = await page.evaluate(() => [Edit3.scrollWidth <= Edit3.clientWidth, Edit3.scrollHeight <= Edit3.clientHeight]);
+      assert.deepEqual(fits, [true, true], `${shown} whole at ${at}`);
+      await noSideways(`the score ${shown}`);
+    }
+    if (font === 32) await page.screenshot({ path: path.join(shots, `width-${width}-text-${font}.png`) });
+    await page.click('#N4');
+    await noSideways('the precision panel');
+    await page.click('#BitBtn2');
+    await page.click('#N5');
+    await noSideways('the About panel');
+    if (font === 32) await page.screenshot({ path: path.join(shots, `width-${width}-text-${font}-about.png`) });
+    await page.click('#Button1');
+    assert.equal(await fontSize(), `${font}px`);
+    await close(page);
+  }
+});
+
+test('an overflowing total: the score emptied, the error in the status line, one dialog per distinct input', async () => {
+  const page = await open();
+  await page.evaluate(() => {
+    window.dialogsShown = 0;
+    new MutationObserver(() => { if (document.getElementById('error-box').open) window.dialogsShown++; })
+      .observe(document.getElementById('error-box'), { attributes: true, attributeFilter: ['open'] });
+  });
+  await enter(page, { weight: '100', total: '3E492' });
+  const before = [await score(page), await status(page)];
+  assert.deepEqual(before, ['1.825767E492', 'ОК']);
+  await page.keyboard.type('9');
+  assert.ok(await isOpen(page, 'error-box'));
+  assert.equal(await page.textContent('#error-text'), 'Floating point overflow.');
+  assert.equal(await page.textContent('#error-caption'), 'Wilks calculator v.1.0');
+  assert.deepEqual([await score(page), await status(page)], ['', 'Floating point overflow.']);
+  assert.equal(await page.inputValue('#Edit2'), '3E4929', 'the fields keep their texts');
+  await page.screenshot({ path: path.join(shots, 'desktop-overflow.png') });
+  await page.keyboard.press('Enter');
+  assert.ok(!(await isOpen(page, 'error-box')));
+  assert.equal(await focused(page), 'Edit2', 'the total can be mended at once');
+
+  // The same input recalculated (a new precision) does not bring the dialog back.
+  await page.click('#N4');
+  await page.keyboard.type('2');
+  await page.click('#BitBtn1');
+  assert.equal(await page.evaluate(() => window.dialogsShown), 1);
+  assert.ok(!(await isOpen(page, 'error-box')));
+  assert.deepEqual([await score(page), await status(page)], ['', 'Floating point overflow.']);
+
+  // Mended, then overflowing again: a new input, a new dialog.
+  await page.focus('#Edit2');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Backspace');
+  assert.deepEqual([await score(page), await status(page)], ['1.8258E492', 'ОК']);
+  await page.keyboard.type('9');
+  assert.ok(await isOpen(page, 'error-box'));
+  assert.equal(await page.evaluate(() => window.dialogsShown), 2);
+  await page.keyboard.press('Escape');
+  await close(page);
+});
+
+test('a Russian browser writes and reads the comma', async () => {
+  for (const row of [
+    { weight: '100', total: '700', score: '426,0124', status: 'ОК' },
+    { weight: '82,5', total: '600', score: '401,9439', status: 'ОК' },
+    { weight: '82.5', total: '600', score: '', status: NOT_A_NUMBER },
+  ]) {
+    const page = await open({ locale: 'ru-RU' });
+    await enter(page, row);
+    assert.equal(await score(page), row.score);
+    assert.equal(await status(page), row.status);
+    await close(page);
+  }
+});
+
+test('a change of the browser\'s language takes effect at once', async () => {
+  const page = await open();
+  await enter(page, { weight: '82.5', total: '600' });
+  assert.equal(await score(page), '401.9439');
+  // What the browser does when the user picks another language: navigator.language changes
+  // and "languagechange" is fired at the window.
+  await page.evaluate(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'ru-RU' });
+    window.dispatchEvent(new Event('languagechange'));
+  });
+  assert.equal(await status(page), NOT_A_NUMBER, 'a full stop is no longer the separator');
+  await page.fill('#Edit1', '82,5');
+  assert.equal(await score(page), '401,9439');
+  await close(page);
+});
+
+test('keyboard only, in the designed tab order', async () => {
+  const page = await open();
+  const order = [await focused(page)];
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.press('Tab');
+    order.push(await focused(page));
+  }
+  assert.deepEqual(order, ['ComboBox1', 'Edit1', 'Edit2', 'Edit3']);
+  const back = [];
+  for (let i = 0; i < 5; i++) {
+    await page.keyboard.press('Shift+Tab');
+    back.push(await focused(page));
+  }
+  assert.deepEqual(back, ['Edit2', 'Edit1', 'ComboBox1', 'N5', 'N4']);
+  // Tabbing into a field selects its whole text.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('100');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Shift+Tab');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [0, 3]);
+  // The About panel: Enter opens it with the focus on "Закрыть", Esc leaves it, Enter closes it.
+  await page.focus('#N5');
+  await page.keyboard.press('Enter');
+  assert.ok(await isOpen(page, 'Form3'));
+  assert.equal(await focused(page), 'Button1');
+  await page.keyboard.press('Escape');
+  assert.ok(await isOpen(page, 'Form3'));
+  await page.keyboard.press('Enter');
+  assert.ok(!(await isOpen(page, 'Form3')));
+  assert.equal(await focused(page), 'N5');
+  await close(page);
+});
+
+test('axe-core finds no violation', async () => {
+  for (const viewport of [{ width: 1024, height: 640 }, { width: 360, height: 740 }]) {
+    // axe is injected as a script of the page, and reads the style sheets over HTTP.
+    const page = await open({ url: httpUrl, viewport, bypassCSP: true });
+    await page.addScriptTag({ path: axePath });
+    const check = async (state) => {
+      const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+      const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      assert.deepEqual(found, [], `${state} at ${viewport.width} px`);
+    };
+    await check('start');
+    await enter(page, { weight: '100', total: '700' });
+    await check('a score');
+    await page.click('#N4');
+    await check('the precision panel');
+    await page.click('#BitBtn2');
+    await page.click('#N5');
+    await check('the About panel');
+    await page.click('#Button1');
+    await page.focus('#Edit2');
+    await page.keyboard.type('3E4929');
+    await check('the overflow dialog');
+    await close(page);
+  }
+});
+
+test('phone width without sideways scrolling, at the user\'s font size', async () => {
+  const page = await open({ viewport: { width: 360, height: 740 } });
+  const noSideways = async (state) => {
+    const [scrollWidth, width] = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+    assert.ok(scrollWidth <= width, `${state}: ${scrollWidth} px wide in ${width}`);
+  };
+  await enter(page, { weight: '100', total: '700' });
+  await noSideways('a score');
+  await page.screenshot({ path: path.join(shots, 'phone.png') });
+  // The reader's font size (the browser setting, not the page's) raised from 16 to 24 px.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Page.setFontSizes', { fontSizes: { standard: 24 } });
+  const sizes = await page.evaluate(() => [getComputedStyle(document.documentElement).fontSize,
+                                           getComputedStyle(Edit1).fontSize]);
+  assert.deepEqual(sizes, ['24px', '24px']);
+  await noSideways('24 px text');
+  await page.screenshot({ path: path.join(shots, 'phone-large-text.png') });
+  await page.click('#N5');
+  await noSideways('the About panel');
+  await page.screenshot({ path: path.join(shots, 'phone-about.png') });
+  await page.click('#Button1');
+  await page.click('#N4');
+  await noSideways('the precision panel');
+  await close(page);
+});
+
+test('from a static server as from disk; screenshots; load figures', async () => {
+  const page = await open({ url: httpUrl });
+  await enter(page, { weight: '100', total: '700' });
+  assert.equal(await score(page), '426.0124');
+  await close(page);
+
+  // Load: navigation start to the page parsed and to the core ready to answer; then one
+  // keystroke, from its keydown to the score written, and the part of that spent in the page's
+  // own handler. The clock is the machine's: a busy machine stretches every figure.
+  const runs = [];
+  for (let i = 0; i < 5; i++) {
+    const p = await open();
+    await p.evaluate(() => {
+      const k = (window.keystroke = {});
+      document.addEventListener('keydown', (e) => { if (e.key === '1') k.down ??= performance.now(); }, true);
+      document.addEventListener('input', () => { k.handler ??= performance.now(); }, true);
+      document.addEventListener('input', () => { k.answered ??= performance.now(); });
+    });
+    await p.keyboard.press('Tab');
+    await p.keyboard.type('1');
+    // The core's own start-up, apart from the browser's: a second instance, decoded and compiled.
+    const instantiate = await p.evaluate(async () => {
+      const start = performance.now();
+      await WilksCore();
+      return performance.now() - start;
+    });
+    runs.push(await p.evaluate((instantiate) => ({
+      instantiate,
+      parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
+      ready: performance.getEntriesByName('wilks-ready')[0].startTime,
+      keystroke: window.keystroke.answered - window.keystroke.down,
+      handler: window.keystroke.answered - window.keystroke.handler,
+    }), instantiate));
+    await close(p);
+  }
+  // Side by side: a one-line page, loaded the same way, shows what the browser itself costs now.
+  const blank = path.join(shots, 'blank.html');
+  writeFileSync(blank, '<!DOCTYPE html><html lang="en"><title>blank</title><p>blank</p></html>\n');
+  for (const run of runs) {
+    const context = await (await browserFor('en-US')).newContext();
+    const p = await context.newPage();
+    await p.goto(pathToFileURL(blank).href);
+    run.blank = await p.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+    // The page reads the separator through Intl; a fresh page's first Intl call loads locale data.
+    run.intl = await p.evaluate(() => {
+      const start = performance.now();
+      new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+      return performance.now() - start;
+    });
+    await context.close();
+  }
+  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2].toFixed(1);
+  console.log(`  load from file://, medians of 5 (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores): ` +
+              `page parsed ${median('parsed')} ms and core ready ${median('ready')} ms after navigation start; ` +
+              `first keystroke answered ${median('keystroke')} ms after its keydown, ${median('handler')} ms of it ` +
+              `in the page's handler; the core alone starts in ${median('instantiate')} ms ` +
+              `(goal: under 200 ms from navigation to the answer); a one-line page parses in ${median('blank')} ms, ` +
+              `and its first Intl call takes ${median('intl')} ms`);
+
+  const desktop = await open();
+  await enter(desktop, { weight: '100', total: '700' });
+  await desktop.screenshot({ path: path.join(shots, 'desktop.png') });
+  await desktop.click('#N4');
+  await desktop.screenshot({ path: path.join(shots, 'desktop-precision.png') });
+  await desktop.click('#BitBtn2');
+  await desktop.click('#N5');
+  await desktop.screenshot({ path: path.join(shots, 'desktop-about.png') });
+  await close(desktop);
+  console.log(`  screenshots in ${shots}`);
+});
+
+// --- Run ------------------------------------------------------------------------------------
+
+// WILKS_PAGE_TEST=word runs only the cases whose name holds the word.
+const chosen = tests.filter(({ name }) => name.includes(process.env.WILKS_PAGE_TEST ?? ''));
+let failed = 0;
+for (const { name, body } of chosen) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (error) {
+    failed++;
+    console.log(`FAIL ${name}\n${error.stack ?? error}`);
+  }
+}
+
+const files = readdirSync(site).map((f) => [f, statSync(path.join(site, f)).size]);
+const total = files.reduce((sum, [, size]) => sum + size, 0);
+console.log(`  page size: ${files.map(([f, s]) => `${f} ${(s / 1024).toFixed(1)} KB`).join(', ')}; ` +
+            `${(total / 1024).toFixed(1)} KB in all (goal: under 300 KB)`);
+
+for (const browser of Object.values(browsers)) await browser.close();
+server.close();
+console.log(failed ? `${failed} of ${chosen.length} page tests FAILED` : `all ${chosen.length} page tests passed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,162 @@
+// What the page asks of the numeric core, compiled to WebAssembly. Every text the page
+// shows in its score field, status line and overflow box, and every number the precision
+// box holds, is made here; the page's script only moves texts between the fields and these
+// functions.
+#include "decimal_text.h"
+#include "errors.h"
+#include "recalculation.h"
+
+#include <emscripten/bind.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The decimal separator the browser reports, as the desktop program takes the locale's:
+// one byte, and not one that would make a number of something else (a digit, a sign, the
+// exponent letter, a blank or a control character); "." otherwise. A one-character separator
+// outside ASCII ("٫", two bytes in UTF-8) is longer than one byte, as it is for the desktop
+// program in a UTF-8 locale.
+char SeparatorOf(const std::string& text)
+{
+    if (text.size() != 1)
+        return '.';
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    const bool refused = c <= ' ' || c >= 0x7F || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+                         c == 'E' || c == 'e';
+    return refused ? '.' : static_cast<char>(c);
+}
+
+struct Result {
+    bool overflow = false; // total x 500 left the extended range: `message` goes to the error box
+    std::string score;     // empty unless the status is "ОК"
+    std::string status;    // on an overflow, the error's own text, as the batch scorer writes it
+    std::string message;
+};
+
+// One recalculation: the sex index (0 "МУЖ", 1 "ЖЕН"), the two field texts, the precision
+// (0 to 10) and the browser's decimal separator.
+Result Recalculate(int sexIndex, const std::string& bodyWeight, const std::string& total, int precision,
+                   const std::string& separatorText)
+{
+    const char separator = SeparatorOf(separatorText);
+    const wilks::Evaluation e = wilks::Evaluate(sexIndex, bodyWeight, total, separator);
+    Result r;
+    if (e.outcome == wilks::Outcome::Overflow) {
+        r.overflow = true;
+        r.message = wilks::WithClosingFullStop(wilks::EOverflow().Message());
+        r.status = r.message;
+        return r;
+    }
+    r.status = std::string(wilks::StatusText(e.outcome, sexIndex));
+    if (e.hasScore)
+        r.score = wilks::FormatFixed(e.score, precision, precision + 3, separator);
+    return r;
+}
+
+// The precision box reads its text as the desktop spin box does: spaces, a sign, then decimal
+// digits, or hexadecimal ones after "$", "x" or "0x"; nothing after them; within 32 bits.
+std::optional<int> ReadInteger(const std::string& text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return std::nullopt;
+    long long magnitude = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 2147483648LL)
+            return std::nullopt;
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+constexpr int kMinPrecision = 0;
+constexpr int kMaxPrecision = 10;
+
+int WithinBounds(long long value)
+{
+    return static_cast<int>(value < kMinPrecision ? kMinPrecision : value > kMaxPrecision ? kMaxPrecision : value);
+}
+
+// The box's value: its integer, or the minimum 0 when the text is not one. No bounds.
+int PrecisionValue(const std::string& text) { return ReadInteger(text).value_or(kMinPrecision); }
+
+// The text the box holds once the focus has left it: an integer outside 0 to 10 becomes the
+// nearer bound; any other text stays as it is.
+std::string PrecisionOnLeaving(const std::string& text)
+{
+    const std::optional<int> value = ReadInteger(text);
+    if (!value || (*value >= kMinPrecision && *value <= kMaxPrecision))
+        return text;
+    return std::to_string(WithinBounds(*value));
+}
+
+// The text after one step of the arrows (+1 or -1): the value stepped, within 0 to 10.
+std::string PrecisionStepped(const std::string& text, int step)
+{
+    return std::to_string(WithinBounds(static_cast<long long>(PrecisionValue(text)) + step));
+}
+
+// Whether the box takes a typed or composed text: decimal digits, signs and the fields'
+// decimal separator only, as the desktop spin box filters its keys. Hexadecimal marks and
+// digits can reach the box only by pasting.
+bool PrecisionAccepts(const std::string& typed, const std::string& separatorText)
+{
+    const char separator = SeparatorOf(separatorText);
+    for (const char c : typed)
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == separator))
+            return false;
+    return true;
+}
+
+// The box's text for a value: refilled from Precision.
+std::string PrecisionText(int value) { return std::to_string(WithinBounds(value)); }
+
+// What "OK" stores: the box's value, brought within 0 to 10 as the box does on leaving.
+int PrecisionConfirmed(const std::string& text) { return WithinBounds(PrecisionValue(text)); }
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(wilks_core)
+{
+    emscripten::value_object<Result>("Result")
+        .field("overflow", &Result::overflow)
+        .field("score", &Result::score)
+        .field("status", &Result::status)
+        .field("message", &Result::message);
+    emscripten::function("recalculate", &Recalculate);
+    emscripten::function("precisionOnLeaving", &PrecisionOnLeaving);
+    emscripten::function("precisionStepped", &PrecisionStepped);
+    emscripten::function("precisionConfirmed", &PrecisionConfirmed);
+    emscripten::function("precisionText", &PrecisionText);
+    emscripten::function("precisionAccepts", &PrecisionAccepts);
+}
