@@ -1,7 +1,5 @@
 #include "separator.h"
 
-#include "crafted_locale.h"
-
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -86,6 +84,8 @@ TEST_F(WindowsLocaleTest, ASettingsChangeReadsTheUsersSeparator)
 } // namespace wilks
 
 #else
+
+#include "crafted_locale.h"
 
 #include <cstdlib>
 #include <langinfo.h>
