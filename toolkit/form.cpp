@@ -23,6 +23,15 @@ QFont FormFont(int pixels)
     return font;
 }
 
+void ShowInFront(QWidget* window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized); // maps it again
+    window->show();
+    window->raise();
+    window->activateWindow(); // on an unmapped window Qt defers this until it is mapped
+}
+
 TForm::TForm(QWidget* parent) : QMainWindow(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
 void TForm::LoadLayout(QSize designedClient, QPoint position, Border border)

@@ -54,6 +54,11 @@ private:
     bool layoutPending_ = false;
 };
 
+// Shows a window the way a menu command means it: visible, restored if it was minimised,
+// in front of the program's other windows and active. (On X11 show() does nothing to a
+// minimised window, which Qt still counts as visible.)
+void ShowInFront(QWidget* window);
+
 // The window font: "MS Sans Serif" (DejaVu Sans where it is missing) at `pixels`.
 QFont FormFont(int pixels);
 

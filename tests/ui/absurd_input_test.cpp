@@ -81,8 +81,8 @@ TEST_F(WindowTest, AnOverflowUnderAHeldDownKeyNeverStacksASecondBox)
             open += w->isVisible() && qobject_cast<QMessageBox*>(w) != nullptr;
         mostOpenAtOnce = std::max(mostOpenAtOnce, open);
         QMessageBox* box = ErrorBox();
-        if (box == nullptr)
-            return;
+        if (box == nullptr || !box->isVisible())
+            return; // the box opens from the loop, a moment after the failure
         if (box != lastBox) {
             ++boxesSeen;
             lastBox = box;

@@ -15,6 +15,7 @@ namespace {
 
 const QString kNotANumber = QStringLiteral("Данные введены не полностью или неверно");
 const QString kOk = QStringLiteral("ОК");
+const QString kOverflow = QStringLiteral("Floating point overflow.");
 
 bool RussianLocaleInstalled()
 {
@@ -174,11 +175,11 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     QString text, caption;
     bool modal = false;
     int boxes = 0;
-    // Inspect and close the box from inside its own loop.
+    // Inspect and close the box from a timer once it is on screen.
     QTimer inspector;
     inspector.setInterval(20);
     QObject::connect(&inspector, &QTimer::timeout, [&] {
-        if (QMessageBox* box = ErrorBox()) {
+        if (QMessageBox* box = ErrorBox(); box && box->isVisible()) {
             ++boxes;
             text = box->text();
             caption = box->windowTitle();
@@ -199,8 +200,9 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
     EXPECT_EQ(caption, QStringLiteral("Wilks calculator v.1.0"));
     EXPECT_TRUE(modal);
-    EXPECT_EQ(Form1->Edit3->text(), QStringLiteral("426.0124")); // kept what the previous tick wrote
-    EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOk);
+    // No score is shown for inputs that have none, and "ОК" is not claimed.
+    EXPECT_EQ(Form1->Edit3->text(), QString());
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOverflow);
 
     Form1->Edit2->setText(QStringLiteral("3E4928"));
     EXPECT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("1.825767E4928"); }));
@@ -209,16 +211,51 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     inspector.stop();
 }
 
+TEST_F(WindowTest, TheTicksGoOnWhileTheErrorBoxIsOpenOrNeverShown)
+{
+    // The box is left alone, as on a display where it never reaches the screen: nothing
+    // may wait for it. The inputs change the way only the program can while it is open.
+    Form1->Edit1->setText(QStringLiteral("82.5"));
+    Form1->Edit2->setText(QStringLiteral("600"));
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("401.9439"); }));
+    Form1->Edit2->setText(QStringLiteral("1e4930"));
+    ASSERT_TRUE(WaitFor([] { return ErrorBox() != nullptr; }));
+    EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kOverflow; }));
+    EXPECT_TRUE(Form1->Edit3->text().isEmpty());
+    Form1->Edit2->setText(QStringLiteral("600.0"));
+    EXPECT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("401.9439"); }));
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOk);
+    QPointer<QMessageBox> first = ErrorBox();
+    Form1->Edit2->setText(QStringLiteral("2e4930"));
+    EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kOverflow; }));
+    EXPECT_EQ(ErrorBox(), first) << "one box at a time";
+    first->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(WaitFor([] { return ErrorBox() == nullptr; }));
+    Form1->Edit2->setText(QStringLiteral("3e4930"));
+    EXPECT_TRUE(WaitFor([] { return ErrorBox() != nullptr; })) << "the next failure has a box of its own";
+    ErrorBox()->button(QMessageBox::Ok)->click();
+}
+
+TEST_F(WindowTest, ALongScoreIsShownFromItsStart)
+{
+    Form1->Precision = 10;
+    EnterInputs(QStringLiteral("100"), QStringLiteral("1E10"));
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("6085890719.0670000000"); }));
+    EXPECT_EQ(Form1->Edit3->cursorPosition(), 0);
+    // The first digit is where the field's text begins, not scrolled out on the left.
+    EXPECT_LT(Form1->Edit3->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), Form1->Edit3->width() / 4);
+}
+
 TEST_F(WindowTest, TheErrorBoxBlocksInputToTheWindows)
 {
     Form1->Edit1->setText(QStringLiteral("100"));
     bool seen = false;
-    // The box runs its own loop inside the tick: look at it from a timer.
+    // Look at the box from a timer once it is on screen.
     QTimer inspector;
     inspector.setInterval(20);
     QObject::connect(&inspector, &QTimer::timeout, [&] {
         QMessageBox* box = ErrorBox();
-        if (box == nullptr || seen)
+        if (box == nullptr || !box->isVisible() || seen)
             return;
         seen = true;
         QTest::keyClick(Form1->windowHandle(), Qt::Key_5); // window-system input is refused
