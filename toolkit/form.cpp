@@ -121,6 +121,9 @@ void TForm::setVisible(bool visible)
         ApplyLayout();
     if (visible && !isVisible()) {
         winId(); // the native window must exist to carry the hints
+        // The close box only, for a secondary window, through the Motif hints. Its type stays
+        // "normal": a dialog without a parent window is kept above the whole program by
+        // window managers (openbox among them), so the main window could no longer cover it.
         const bool sizeable = border_ == Border::Sizeable;
         x11::SetTitleBarBoxes(this, sizeable, sizeable);
         if (Application != nullptr && this != Application->MainForm())
