@@ -3,7 +3,8 @@
 #   1. the whole tree (numbers, batch scorer, windows on the offscreen platform);
 #   2. the numeric tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the fuzz target, briefly (WILKS_FUZZ_SECONDS, default 30);
-#   4. the window tests once more on a real X server (Xvfb with a window manager);
+#   4. the window tests once more on a real X server (Xvfb with a window manager), and the
+#      ones about places and the window manager at 120 dpi on an 800x600 screen;
 #   5. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
 set -euo pipefail
@@ -37,6 +38,10 @@ ctest --test-dir "$ROOT/build-fuzz" --output-on-failure
 if [ -d "$ROOT/build-test/tests/ui" ]; then
   step "Window tests on a real X server"
   "$ROOT/scripts/with-xvfb.sh" ctest --test-dir "$ROOT/build-test" -L ui --output-on-failure
+
+  step "Window places at 120 dpi on an 800x600 screen"
+  WILKS_DPI=120 WILKS_SCREEN=800x600 "$ROOT/scripts/with-xvfb.sh" \
+    ctest --test-dir "$ROOT/build-test" -L ui -R 'Place|WindowManager' --output-on-failure
 
   step "A ${WILKS_LONG_RUN_SECONDS:-30}-second drive of the program"
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/ui/long_run.sh" "$ROOT/build-test/app/wilks-calculator" \

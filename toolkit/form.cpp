@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace toolkit {
@@ -76,7 +77,7 @@ void TForm::ApplyLayout()
         bar->setFont(QApplication::font("QStatusBar")); // the system's status-bar font
     }
     FixSize();
-    move(position_); // the frame's top-left corner, not scaled
+    PlaceOnScreen();
     FormCreate();
 }
 
@@ -115,6 +116,57 @@ void TForm::FixSize()
     setFixedSize(client.width(), height);
 }
 
+namespace {
+
+QMargins FrameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+} // namespace
+
+void TForm::PlaceOnScreen()
+{
+    // The designed position is in screen pixels and is not scaled; Qt multiplies what
+    // move() gets by the screen's device pixel ratio (1.25 at Xft.dpi 120), so it gets the
+    // position divided by that. move() places the frame's top-left corner.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint designed(qRound(position_.x() / ratio), qRound(position_.y() / ratio));
+    if (screen == nullptr) {
+        move(designed);
+        return;
+    }
+    // The frame's size: this window's own once it has been framed, until then the main
+    // window's borders, which the window manager draws alike.
+    QMargins margins = FrameMargins(this);
+    if (margins.isNull() && Application != nullptr && Application->MainForm() != nullptr)
+        margins = FrameMargins(Application->MainForm());
+    move(FitOnScreen(QRect(designed, size().grownBy(margins)), screen->availableGeometry()));
+}
+
+void TForm::KeepOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint fit = FitOnScreen(frame, screen->availableGeometry());
+    if (fit != frame.topLeft())
+        move(fit);
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A screen too small for the window at its designed place: once the window manager has
+    // put its frame round it, the whole frame is brought onto the screen.
+    if (placing_)
+        KeepOnScreen();
+}
+
 void TForm::setVisible(bool visible)
 {
     if (visible && layoutPending_)
@@ -129,7 +181,14 @@ void TForm::setVisible(bool visible)
         if (Application != nullptr && this != Application->MainForm())
             x11::SkipTaskbar(this);
     }
+    const bool firstShow = visible && !isVisible() && !shownBefore_;
     QMainWindow::setVisible(visible);
+    if (firstShow) {
+        shownBefore_ = true;
+        placing_ = true;
+        KeepOnScreen();
+        QTimer::singleShot(1500, this, [this] { placing_ = false; });
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -40,18 +40,23 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     friend class TApplication; // calls FormActivate
     void ApplyLayout();
     void ScaleChildren();
     void FixSize();
+    void PlaceOnScreen();
+    void KeepOnScreen();
 
     Scaling scaling_;
     QSize designedClient_;
     Border border_ = Border::Sizeable;
     QPoint position_;
     bool layoutPending_ = false;
+    bool shownBefore_ = false;
+    bool placing_ = false; // from the first show until the window manager has framed it
 };
 
 // Shows a window the way a menu command means it: visible, restored if it was minimised,

@@ -322,7 +322,7 @@ TEST_F(WindowTest, SecondaryWindowsShowHideAndKeepTheirPlace)
 TEST_F(WindowTest, TheWindowHasItsDesignedPlaceAndAFixedSize)
 {
     const toolkit::Scaling& s = Form1->FormScaling();
-    EXPECT_EQ(Form1->pos(), QPoint(445, 384));
+    ExpectPlacedAt(Form1, QPoint(445, 384));
     EXPECT_EQ(Form1->centralWidget()->width(), s(433));
     EXPECT_EQ(Form1->centralWidget()->height() + Form1->StatusBar1->height(), s(87));
     EXPECT_EQ(Form1->StatusBar1->height(), s(19));
