@@ -107,13 +107,54 @@ void TForm::ScaleChildren()
         (*it)->lower();
 }
 
-void TForm::FixSize()
+QSize TForm::DesignedSize() const
 {
-    const QSize client(scaling_(designedClient_.width()), scaling_(designedClient_.height()));
-    int height = client.height();
+    int height = scaling_(designedClient_.height());
     if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget()))
         height += bar->sizeHint().height();
-    setFixedSize(client.width(), height);
+    return {scaling_(designedClient_.width()), height};
+}
+
+void TForm::FixSize()
+{
+    const QSize size = DesignedSize();
+    if (border_ == Border::SystemMenuOnly) {
+        setFixedSize(size);
+        return;
+    }
+    // The main window keeps its designed size, yet window managers maximise only a window
+    // they may resize (openbox among them): so it may be made larger, and outside the
+    // maximised state any other size springs back (resizeEvent).
+    setMinimumSize(size);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    QueueSpringBack();
+}
+
+void TForm::QueueSpringBack()
+{
+    if (border_ != Border::Sizeable || designedClient_.isEmpty())
+        return;
+    // After the sizes and states have settled: while a window manager maximises or
+    // restores the window, its new size may come before its new state, and a size asked
+    // for in between would undo the maximising. Only the size is asked for: the place
+    // stays where the user put it.
+    if (springBack_ == nullptr) {
+        springBack_ = new QTimer(this);
+        springBack_->setSingleShot(true);
+        springBack_->setInterval(150);
+        connect(springBack_, &QTimer::timeout, this, [this] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+                size() != DesignedSize() && !x11::ResizeInPlace(this, DesignedSize()))
+                resize(DesignedSize());
+        });
+    }
+    springBack_->start();
 }
 
 namespace {
@@ -206,17 +247,11 @@ void TForm::closeEvent(QCloseEvent* event)
 
 void TForm::changeEvent(QEvent* event)
 {
-    // A window manager that maximises a fixed-size window anyway gets the whole screen:
-    // the status bar then follows the bottom edge; back to normal, the designed size.
-    if (event->type() == QEvent::WindowStateChange) {
-        if (windowState() & Qt::WindowMaximized) {
-            setMinimumSize(0, 0);
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        } else if (!designedClient_.isEmpty()) {
-            FixSize();
-        }
-    }
+    // Maximised, the window fills the screen and the status bar follows the bottom edge,
+    // every other control keeping its place; restored, it has its designed size again.
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        QueueSpringBack();
 }
 
 } // namespace toolkit

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QSize>
 
+class QTimer;
+
 namespace toolkit {
 
 class TForm : public QMainWindow {
@@ -41,11 +43,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TApplication; // calls FormActivate
     void ApplyLayout();
     void ScaleChildren();
+    QSize DesignedSize() const;
+    void QueueSpringBack();
     void FixSize();
     void PlaceOnScreen();
     void KeepOnScreen();
@@ -56,7 +61,8 @@ private:
     QPoint position_;
     bool layoutPending_ = false;
     bool shownBefore_ = false;
-    bool placing_ = false; // from the first show until the window manager has framed it
+    bool placing_ = false;
+    QTimer* springBack_ = nullptr; // from the first show until the window manager has framed it
 };
 
 // Shows a window the way a menu command means it: visible, restored if it was minimised,

@@ -1,8 +1,10 @@
 #include "x11.h"
 
 #include <QGuiApplication>
+#include <QSize>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -51,17 +53,32 @@ void SetTitleBarBoxes(QWidget* window, bool minimize, bool maximize)
     if (c == nullptr)
         return;
     enum : uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum : uint32_t { kMove = 4, kMinimizeFunction = 8, kMaximizeFunction = 16, kClose = 32 };
+    enum : uint32_t { kResize = 2, kMove = 4, kMinimizeFunction = 8, kMaximizeFunction = 16, kClose = 32 };
     enum : uint32_t { kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeBox = 32, kMaximizeBox = 64 };
     const uint32_t hints[5] = {
         kFunctions | kDecorations,
-        kMove | kClose | (minimize ? kMinimizeFunction : 0u) | (maximize ? kMaximizeFunction : 0u),
+        // Maximising needs resizing; the border shows no resize handles all the same.
+        kMove | kClose | (minimize ? kMinimizeFunction : 0u) | (maximize ? kMaximizeFunction | kResize : 0u),
         kBorder | kTitle | kMenu | (minimize ? kMinimizeBox : 0u) | (maximize ? kMaximizeBox : 0u),
         0, 0};
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
                         hints);
     xcb_flush(c);
+}
+
+bool ResizeInPlace(QWidget* window, QSize size)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window->windowHandle() == nullptr)
+        return false;
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    const uint32_t values[2] = {static_cast<uint32_t>(qRound(size.width() * ratio)),
+                                static_cast<uint32_t>(qRound(size.height() * ratio))};
+    xcb_configure_window(c, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(c);
+    return true;
 }
 
 void SetIconName(QWidget* window, const QString& name)

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "locale.h"
+#include "x11.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -326,23 +327,39 @@ TEST_F(WindowTest, TheWindowHasItsDesignedPlaceAndAFixedSize)
     EXPECT_EQ(Form1->centralWidget()->width(), s(433));
     EXPECT_EQ(Form1->centralWidget()->height() + Form1->StatusBar1->height(), s(87));
     EXPECT_EQ(Form1->StatusBar1->height(), s(19));
-    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    const QSize designed = Form1->size();
+    EXPECT_EQ(Form1->minimumSize(), designed);
     EXPECT_EQ(Form1->Edit1->geometry(), s(QRect(88, 32, 89, 24)));
     EXPECT_FALSE(Form1->StatusBar1->isSizeGripEnabled());
+    // A border dragged outside the maximised state springs back.
+    if (!toolkit::x11::ResizeInPlace(Form1, designed + QSize(120, 80)))
+        Form1->resize(designed + QSize(120, 80));
+    WaitFor([&] { return Form1->size() != designed; }, 500); // the new size lands first
+    EXPECT_TRUE(WaitFor([&] { return Form1->size() == designed; }));
+    Wait(300);
+    EXPECT_EQ(Form1->size(), designed);
 }
 
 TEST_F(WindowTest, MaximisedTheStatusBarFollowsTheBottomEdge)
 {
     const QRect edit = Form1->Edit1->geometry();
+    const QSize size = Form1->size();
     Form1->showMaximized();
-    if (!WaitFor([] { return Form1->isMaximized() && Form1->height() > 300; }, 1000))
-        GTEST_SKIP() << "this window manager does not maximise a fixed-size window";
+    if (!WaitFor([] { return Form1->isMaximized() && Form1->height() > 300; }, 3000))
+        GTEST_SKIP() << "this platform does not maximise windows: " << Form1->isMaximized() << " " << Form1->height();
     EXPECT_EQ(Form1->StatusBar1->geometry().bottom(), Form1->rect().bottom());
     EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
     EXPECT_EQ(Form1->Edit1->geometry(), edit);
+    const QSize maximised = Form1->size();
+    Wait(100);
+    EXPECT_EQ(Form1->size(), maximised) << "maximised, the window keeps the size it was given";
     Form1->showNormal();
-    EXPECT_TRUE(WaitFor([] { return !Form1->isMaximized(); }));
-    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    EXPECT_TRUE(WaitFor([&] { return !Form1->isMaximized() && Form1->size() == size; }));
+    EXPECT_EQ(Form1->size(), size);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) { // the window manager puts it back
+        EXPECT_TRUE(WaitFor([] { return Form1->frameGeometry().top() > 100; }));
+        ExpectPlacedAt(Form1, QPoint(445, 384));
+    }
 }
 
 TEST_F(WindowTest, FieldsCarryTheirLabelsAsAccessibleNames)
