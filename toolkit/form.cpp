@@ -147,10 +147,12 @@ void TForm::QueueSpringBack()
     if (springBack_ == nullptr) {
         springBack_ = new QTimer(this);
         springBack_->setSingleShot(true);
-        springBack_->setInterval(150);
+        springBack_->setInterval(300);
         connect(springBack_, &QTimer::timeout, this, [this] {
+            // Qt's state can miss a maximising by the window manager: its own word counts too.
             if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
-                size() != DesignedSize() && !x11::ResizeInPlace(this, DesignedSize()))
+                !x11::MaximisedByWindowManager(this) && size() != DesignedSize() &&
+                !x11::ResizeInPlace(this, DesignedSize()))
                 resize(DesignedSize());
         });
     }

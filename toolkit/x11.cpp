@@ -81,6 +81,28 @@ bool ResizeInPlace(QWidget* window, QSize size)
     return true;
 }
 
+bool MaximisedByWindowManager(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                 Atom(c, "_NET_WM_STATE_FULLSCREEN")};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    bool maximised = false;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            for (xcb_atom_t atom : wanted)
+                maximised |= atoms[i] == atom;
+    }
+    free(reply);
+    return maximised;
+}
+
 void SetIconName(QWidget* window, const QString& name)
 {
     xcb_connection_t* c = Connection();

@@ -20,6 +20,10 @@ void SetTitleBarBoxes(QWidget* window, bool minimize, bool maximize);
 // the frame's width). False off X11.
 bool ResizeInPlace(QWidget* window, QSize size);
 
+// Whether the window manager has the window maximised or full-screen, in either
+// direction (_NET_WM_STATE): Qt's own window state can miss it. False off X11.
+bool MaximisedByWindowManager(QWidget* window);
+
 // The name taskbars and minimised windows show (WM_ICON_NAME, _NET_WM_ICON_NAME).
 void SetIconName(QWidget* window, const QString& name);
 

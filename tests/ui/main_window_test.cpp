@@ -345,18 +345,21 @@ TEST_F(WindowTest, MaximisedTheStatusBarFollowsTheBottomEdge)
     const QRect edit = Form1->Edit1->geometry();
     const QSize size = Form1->size();
     Form1->showMaximized();
-    if (!WaitFor([] { return Form1->isMaximized() && Form1->height() > 300; }, 3000))
-        GTEST_SKIP() << "this platform does not maximise windows: " << Form1->isMaximized() << " " << Form1->height();
+    if (!WaitFor([] { return Form1->height() > 300; }, 3000))
+        GTEST_SKIP() << "this platform does not maximise windows";
     EXPECT_EQ(Form1->StatusBar1->geometry().bottom(), Form1->rect().bottom());
     EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
     EXPECT_EQ(Form1->Edit1->geometry(), edit);
     const QSize maximised = Form1->size();
+    // Qt on X11 may miss the window manager's word that the window is maximised; then its
+    // showNormal() does not ask to restore the place (a user's restore box does).
+    const bool stateTracked = Form1->isMaximized();
     Wait(100);
     EXPECT_EQ(Form1->size(), maximised) << "maximised, the window keeps the size it was given";
     Form1->showNormal();
     EXPECT_TRUE(WaitFor([&] { return !Form1->isMaximized() && Form1->size() == size; }));
     EXPECT_EQ(Form1->size(), size);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) { // the window manager puts it back
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && stateTracked) { // the window manager puts it back
         EXPECT_TRUE(WaitFor([] { return Form1->frameGeometry().top() > 100; }));
         ExpectPlacedAt(Form1, QPoint(445, 384));
     }
