@@ -187,6 +187,7 @@ void TForm::PlaceOnScreen()
     QMargins margins = FrameMargins(this);
     if (margins.isNull() && Application != nullptr && Application->MainForm() != nullptr)
         margins = FrameMargins(Application->MainForm());
+    designedPlace_ = designed;
     move(FitOnScreen(QRect(designed, size().grownBy(margins)), screen->availableGeometry()));
 }
 
@@ -195,8 +196,9 @@ void TForm::KeepOnScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
+    // From the designed place with the frame as it now is: the fewest pixels off that place.
     const QRect frame = frameGeometry();
-    const QPoint fit = FitOnScreen(frame, screen->availableGeometry());
+    const QPoint fit = FitOnScreen(QRect(designedPlace_, frame.size()), screen->availableGeometry());
     if (fit != frame.topLeft())
         move(fit);
 }
@@ -206,8 +208,10 @@ void TForm::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     // A screen too small for the window at its designed place: once the window manager has
     // put its frame round it, the whole frame is brought onto the screen.
-    if (placing_)
+    if (placing_ && frameGeometry() != geometry()) {
+        placing_ = false; // framed: from now on the place is the user's
         KeepOnScreen();
+    }
 }
 
 void TForm::setVisible(bool visible)

@@ -59,6 +59,7 @@ private:
     QSize designedClient_;
     Border border_ = Border::Sizeable;
     QPoint position_;
+    QPoint designedPlace_; // position_ in Qt's coordinates
     bool layoutPending_ = false;
     bool shownBefore_ = false;
     bool placing_ = false;
