@@ -4,11 +4,14 @@
 #include "Unit3.h"
 #include "application.h"
 #include "pictures.h"
+#include "x11.h"
 
 using toolkit::Application;
 
 int main(int argc, char** argv)
 {
+    if (!toolkit::x11::CheckDisplay())
+        return 1;
     toolkit::TApplication app(argc, argv);
     Application->Initialize();
     Application->Title = QStringLiteral("Wilks calculator v.1.0");

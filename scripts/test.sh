@@ -4,7 +4,8 @@
 #   2. the whole tree again on the portable engine (WILKS_ENGINE=portable), windows included;
 #   3. the numeric tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. the fuzz target, briefly (WILKS_FUZZ_SECONDS, default 30);
-#   5. the window tests once more on a real X server (Xvfb with a window manager);
+#   5. the window tests once more on a real X server (Xvfb with a window manager), and the
+#      ones about places and the window manager at 120 dpi on an 800x600 screen;
 #   6. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
 #   7. the Debian package, built by scripts/package.sh and checked as a user meets it.
@@ -48,6 +49,10 @@ ctest --test-dir "$ROOT/build-fuzz" --output-on-failure
 if [ -d "$ROOT/build-test/tests/ui" ]; then
   step "Window tests on a real X server"
   "$ROOT/scripts/with-xvfb.sh" ctest --test-dir "$ROOT/build-test" -L ui --output-on-failure
+
+  step "Window places at 120 dpi on an 800x600 screen"
+  WILKS_DPI=120 WILKS_SCREEN=800x600 "$ROOT/scripts/with-xvfb.sh" \
+    ctest --test-dir "$ROOT/build-test" -L ui -R 'Place|WindowManager' --output-on-failure
 
   step "A ${WILKS_LONG_RUN_SECONDS:-30}-second drive of the program"
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/ui/long_run.sh" "$ROOT/build-test/app/wilks-calculator" \

@@ -122,16 +122,53 @@ QString ShownMessage(const std::exception& e) { return QString::fromUtf8(wilks::
 
 } // namespace
 
+namespace {
+
+// The application-wide error box. It blocks the program's windows, so it never stays
+// minimised: a window manager that minimises it gets it back at once.
+class ErrorMessageBox : public QMessageBox {
+public:
+    ErrorMessageBox(const QString& caption, const QString& text)
+        : QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok)
+    {
+        setObjectName(QStringLiteral("ErrorBox"));
+        setWindowModality(Qt::ApplicationModal);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+            QTimer::singleShot(0, this, [this] { ShowInFront(this); });
+    }
+};
+
+} // namespace
+
 void TApplication::ShowException(const std::exception& e)
 {
     if (errorBox_ != nullptr)
-        return;
-    QMessageBox box(QMessageBox::Critical, Title, ShownMessage(e), QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    errorBox_ = &box;
-    box.exec();
-    errorBox_ = nullptr;
+        return; // one box at a time
+    auto* box = new ErrorMessageBox(Title, ShownMessage(e));
+    errorBox_ = box;
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (errorBox_ == box)
+            errorBox_ = nullptr;
+        box->deleteLater();
+    });
+    // Opened from the loop, with no loop of its own: the failing handler (a tick, say)
+    // returns at once, and the ticks go on whether or not the box ever reaches a screen.
+    // Only one box is open; later failures are dropped until it is closed.
+    QTimer::singleShot(0, box, [this, box] {
+        if (errorBox_ != box)
+            return; // closed before it was shown
+        box->winId();
+        x11::SetTitleBarBoxes(box, false, false);
+        box->show();
+    });
 }
 
 void TApplication::Failed(const std::exception* e, bool creating)

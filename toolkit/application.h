@@ -51,8 +51,9 @@ public:
     char DecimalSeparator() const { return decimalSeparator_; }
 
     // The application-wide error box: caption Title, the message with its closing full
-    // stop, an error icon, OK; application-modal. A second failure while it is open is
-    // not shown: only one such box is ever open.
+    // stop, an error icon, OK; application-modal. It opens from the loop once the failing
+    // handler has returned, without a loop of its own. A second failure while it is open
+    // is not shown: only one such box is ever open.
     void ShowException(const std::exception& e);
     QMessageBox* ErrorBox() const { return errorBox_; }
 

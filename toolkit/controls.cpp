@@ -1,8 +1,13 @@
 #include "controls.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
@@ -15,17 +20,91 @@ namespace toolkit {
 
 namespace {
 
-// Turns every letter of the text to upper case as it is typed or pasted.
-class UpperCaseValidator : public QValidator {
+// Refuses a text longer than the field takes and, for an upper-case field, turns every
+// letter to upper case as it is typed or pasted. A refused edit is undone by the field.
+class FieldValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    FieldValidator(bool upperCase, QObject* parent) : QValidator(parent), upperCase_(upperCase) {}
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input)
-            if (c.isLower())
-                c = c.toUpper();
+        if (input.size() > kMaxFieldLength)
+            return Invalid;
+        if (upperCase_)
+            for (QChar& c : input)
+                if (c.isLower())
+                    c = c.toUpper();
         return Acceptable;
     }
+
+private:
+    bool upperCase_;
+};
+
+// Looks at what a paste would insert before the field does.
+class PasteLimit : public QObject {
+public:
+    PasteLimit(QLineEdit* field, int maxLength) : QObject(field), field_(field), maxLength_(maxLength) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (field_->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+                return Refused(Replacing(QGuiApplication::clipboard()->text(QClipboard::Clipboard)));
+            return false;
+        case QEvent::MouseButtonRelease:
+            // The middle button inserts the X selection at the cursor, replacing nothing.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection())
+                return Refused(field_->text().size() + QGuiApplication::clipboard()->text(QClipboard::Selection).size());
+            return false;
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            return data != nullptr && data->hasText() && Refused(field_->text().size() + data->text().size());
+        }
+        case QEvent::ContextMenu:
+            ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The length after a paste of `text` over the selection.
+    qsizetype Replacing(const QString& text) const
+    {
+        return field_->text().size() - field_->selectedText().size() + text.size();
+    }
+
+    bool Refused(qsizetype resultingLength) const
+    {
+        if (resultingLength <= maxLength_)
+            return false;
+        QApplication::beep();
+        return true;
+    }
+
+    // The field's own menu, whose "Paste" goes through the same check.
+    void ShowContextMenu(const QPoint& where)
+    {
+        QPointer<QMenu> menu = field_->createStandardContextMenu();
+        for (QAction* action : menu->actions()) {
+            // The one action wired to the field's paste().
+            if (QObject::disconnect(action, &QAction::triggered, field_, &QLineEdit::paste))
+                QObject::connect(action, &QAction::triggered, field_, [this] {
+                    if (!Refused(Replacing(QGuiApplication::clipboard()->text(QClipboard::Clipboard))))
+                        field_->paste();
+                });
+        }
+        menu->exec(where);
+        delete menu;
+    }
+
+    QLineEdit* field_;
+    int maxLength_;
 };
 
 class ItemDelegate : public QStyledItemDelegate {
@@ -59,15 +138,27 @@ private:
 
 } // namespace
 
+void LimitPastes(QLineEdit* field, int maxLength) { field->installEventFilter(new PasteLimit(field, maxLength)); }
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setMaxLength(INT_MAX); // Qt's default of 32767 would cut pasted text silently
+    // The limit is ours, with a beep: Qt's maxLength would cut a paste silently.
+    setMaxLength(INT_MAX);
+    LimitPastes(this);
+    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    UpdateValidator();
 }
 
 void TEdit::setUpperCase(bool upperCase)
 {
     upperCase_ = upperCase;
-    setValidator(upperCase ? new UpperCaseValidator(this) : nullptr);
+    UpdateValidator();
+}
+
+void TEdit::UpdateValidator()
+{
+    delete validator();
+    setValidator(new FieldValidator(upperCase_, this));
 }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)

@@ -11,7 +11,19 @@
 
 namespace toolkit {
 
-// A single-line edit field with no length limit. Entering it by keyboard selects its
+// The longest text an edit field takes from the user: far above any meaningful number (the
+// whole-number rule alone allows 4933 digits, leading zeros are free, and the fraction may
+// run on), and short enough that Qt, which lays out a line's whole text again on every
+// repaint of its field (a blinking cursor included), stays quick with it.
+inline constexpr int kMaxFieldLength = 20000;
+
+// Refuses, with the system's beep and the text left as it was, every paste (keys, context
+// menu, middle button, drop) that would make the field's text longer than `maxLength`. A
+// refused paste costs no more than reading the clipboard: the field never holds it.
+void LimitPastes(QLineEdit* field, int maxLength = kMaxFieldLength);
+
+// A single-line edit field of up to kMaxFieldLength characters; a longer paste or a key
+// past it is refused with a beep. Entering it by keyboard selects its
 // text (Qt's own behaviour); a mouse click does not.
 class TEdit : public QLineEdit {
     Q_OBJECT
@@ -23,6 +35,7 @@ public:
     void setUpperCase(bool upperCase);
 
 private:
+    void UpdateValidator();
     bool upperCase_ = false;
 };
 

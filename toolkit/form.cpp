@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace toolkit {
@@ -21,6 +22,15 @@ QFont FormFont(int pixels)
     font.setFamilies({QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixels);
     return font;
+}
+
+void ShowInFront(QWidget* window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized); // maps it again
+    window->show();
+    window->raise();
+    window->activateWindow(); // on an unmapped window Qt defers this until it is mapped
 }
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
@@ -71,7 +81,7 @@ void TForm::ApplyLayout()
         bar->setFont(QApplication::font("QStatusBar")); // the system's status-bar font
     }
     FixSize();
-    move(position_); // the frame's top-left corner, not scaled
+    PlaceOnScreen();
     FormCreate();
 }
 
@@ -114,13 +124,111 @@ void TForm::ScaleChildren()
         (*it)->lower();
 }
 
-void TForm::FixSize()
+QSize TForm::DesignedSize() const
 {
-    const QSize client(scaling_(designedClient_.width()), scaling_(designedClient_.height()));
-    int height = client.height();
+    int height = scaling_(designedClient_.height());
     if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget()))
         height += bar->sizeHint().height();
-    setFixedSize(client.width(), height);
+    return {scaling_(designedClient_.width()), height};
+}
+
+void TForm::FixSize()
+{
+    const QSize size = DesignedSize();
+    if (border_ == Border::SystemMenuOnly) {
+        setFixedSize(size);
+        return;
+    }
+    // The main window keeps its designed size, yet window managers maximise only a window
+    // they may resize (openbox among them): so it may be made larger, and outside the
+    // maximised state any other size springs back (resizeEvent).
+    setMinimumSize(size);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    QueueSpringBack();
+}
+
+void TForm::QueueSpringBack()
+{
+    if (border_ != Border::Sizeable || designedClient_.isEmpty())
+        return;
+    // After the sizes and states have settled: while a window manager maximises or
+    // restores the window, its new size may come before its new state, and a size asked
+    // for in between would undo the maximising. Only the size is asked for: the place
+    // stays where the user put it.
+    if (springBack_ == nullptr) {
+        springBack_ = new QTimer(this);
+        springBack_->setSingleShot(true);
+        springBack_->setInterval(300);
+        connect(springBack_, &QTimer::timeout, this, [this] {
+            // Qt's state can miss a maximising by the window manager: its own word counts too.
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+                !x11::MaximisedByWindowManager(this) && size() != DesignedSize() &&
+                !x11::ResizeInPlace(this, DesignedSize()))
+                resize(DesignedSize());
+        });
+    }
+    springBack_->start();
+}
+
+namespace {
+
+QMargins FrameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+} // namespace
+
+void TForm::PlaceOnScreen()
+{
+    // The designed position is in screen pixels and is not scaled; Qt multiplies what
+    // move() gets by the screen's device pixel ratio (1.25 at Xft.dpi 120), so it gets the
+    // position divided by that. move() places the frame's top-left corner.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint designed(qRound(position_.x() / ratio), qRound(position_.y() / ratio));
+    if (screen == nullptr) {
+        move(designed);
+        return;
+    }
+    // The frame's size: this window's own once it has been framed, until then the main
+    // window's borders, which the window manager draws alike.
+    QMargins margins = FrameMargins(this);
+    if (margins.isNull() && Application != nullptr && Application->MainForm() != nullptr)
+        margins = FrameMargins(Application->MainForm());
+    designedPlace_ = designed;
+    move(FitOnScreen(QRect(designed, size().grownBy(margins)), screen->availableGeometry()));
+}
+
+void TForm::KeepOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    // From the designed place with the frame as it now is: the fewest pixels off that place.
+    const QRect frame = frameGeometry();
+    const QPoint fit = FitOnScreen(QRect(designedPlace_, frame.size()), screen->availableGeometry());
+    if (fit != frame.topLeft())
+        move(fit);
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // A screen too small for the window at its designed place: once the window manager has
+    // put its frame round it, the whole frame is brought onto the screen.
+    if (placing_ && frameGeometry() != geometry()) {
+        placing_ = false; // framed: from now on the place is the user's
+        KeepOnScreen();
+    }
 }
 
 void TForm::setVisible(bool visible)
@@ -129,12 +237,22 @@ void TForm::setVisible(bool visible)
         ApplyLayout();
     if (visible && !isVisible()) {
         winId(); // the native window must exist to carry the hints
+        // The close box only, for a secondary window, through the Motif hints. Its type stays
+        // "normal": a dialog without a parent window is kept above the whole program by
+        // window managers (openbox among them), so the main window could no longer cover it.
         const bool sizeable = border_ == Border::Sizeable;
         x11::SetTitleBarBoxes(this, sizeable, sizeable);
         if (Application != nullptr && this != Application->MainForm())
             x11::SkipTaskbar(this);
     }
+    const bool firstShow = visible && !isVisible() && !shownBefore_;
     QMainWindow::setVisible(visible);
+    if (firstShow) {
+        shownBefore_ = true;
+        placing_ = true;
+        KeepOnScreen();
+        QTimer::singleShot(1500, this, [this] { placing_ = false; });
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* event)
@@ -152,17 +270,11 @@ void TForm::closeEvent(QCloseEvent* event)
 
 void TForm::changeEvent(QEvent* event)
 {
-    // A window manager that maximises a fixed-size window anyway gets the whole screen:
-    // the status bar then follows the bottom edge; back to normal, the designed size.
-    if (event->type() == QEvent::WindowStateChange) {
-        if (windowState() & Qt::WindowMaximized) {
-            setMinimumSize(0, 0);
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        } else if (!designedClient_.isEmpty()) {
-            FixSize();
-        }
-    }
+    // Maximised, the window fills the screen and the status bar follows the bottom edge,
+    // every other control keeping its place; restored, it has its designed size again.
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        QueueSpringBack();
 }
 
 } // namespace toolkit

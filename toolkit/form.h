@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QSize>
 
+class QTimer;
+
 namespace toolkit {
 
 class TForm : public QMainWindow {
@@ -40,19 +42,34 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TApplication; // calls FormActivate
     void ApplyLayout();
     void ScaleChildren();
+    QSize DesignedSize() const;
+    void QueueSpringBack();
     void FixSize();
+    void PlaceOnScreen();
+    void KeepOnScreen();
 
     Scaling scaling_;
     QSize designedClient_;
     Border border_ = Border::Sizeable;
     QPoint position_;
+    QPoint designedPlace_; // position_ in Qt's coordinates
     bool layoutPending_ = false;
+    bool shownBefore_ = false;
+    bool placing_ = false;
+    QTimer* springBack_ = nullptr; // from the first show until the window manager has framed it
 };
+
+// Shows a window the way a menu command means it: visible, restored if it was minimised,
+// in front of the program's other windows and active. (On X11 show() does nothing to a
+// minimised window, which Qt still counts as visible.)
+void ShowInFront(QWidget* window);
 
 // The window font: "MS Sans Serif" (DejaVu Sans where it is missing) at `pixels`.
 QFont FormFont(int pixels);

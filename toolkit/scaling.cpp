@@ -1,5 +1,7 @@
 #include "scaling.h"
 
+#include <algorithm>
+
 namespace toolkit {
 
 namespace {
@@ -34,6 +36,15 @@ Scaling ScalingFor(int logicalDpi, const std::function<int(int pixelHeight)>& te
         s.denominator = designHeight;
     }
     return s;
+}
+
+QPoint FitOnScreen(const QRect& frame, const QRect& available)
+{
+    const auto fit = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {fit(frame.x(), frame.width(), available.x(), available.width()),
+            fit(frame.y(), frame.height(), available.y(), available.height())};
 }
 
 } // namespace toolkit

@@ -33,4 +33,9 @@ int FontPixelsFor(int logicalDpi);
 
 Scaling ScalingFor(int logicalDpi, const std::function<int(int pixelHeight)>& textHeight);
 
+// Where a window's frame goes: at its designed place when it fits there wholly within the
+// screen's available area, otherwise moved just enough to fit (to the area's top left
+// corner when it is larger than the area).
+QPoint FitOnScreen(const QRect& frame, const QRect& available);
+
 } // namespace toolkit

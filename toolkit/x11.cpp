@@ -1,10 +1,16 @@
 #include "x11.h"
 
 #include <QGuiApplication>
+#include <QSize>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace toolkit::x11 {
 
@@ -47,17 +53,54 @@ void SetTitleBarBoxes(QWidget* window, bool minimize, bool maximize)
     if (c == nullptr)
         return;
     enum : uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum : uint32_t { kMove = 4, kMinimizeFunction = 8, kMaximizeFunction = 16, kClose = 32 };
+    enum : uint32_t { kResize = 2, kMove = 4, kMinimizeFunction = 8, kMaximizeFunction = 16, kClose = 32 };
     enum : uint32_t { kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeBox = 32, kMaximizeBox = 64 };
     const uint32_t hints[5] = {
         kFunctions | kDecorations,
-        kMove | kClose | (minimize ? kMinimizeFunction : 0u) | (maximize ? kMaximizeFunction : 0u),
+        // Maximising needs resizing; the border shows no resize handles all the same.
+        kMove | kClose | (minimize ? kMinimizeFunction : 0u) | (maximize ? kMaximizeFunction | kResize : 0u),
         kBorder | kTitle | kMenu | (minimize ? kMinimizeBox : 0u) | (maximize ? kMaximizeBox : 0u),
         0, 0};
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif, motif, 32, 5,
                         hints);
     xcb_flush(c);
+}
+
+bool ResizeInPlace(QWidget* window, QSize size)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window->windowHandle() == nullptr)
+        return false;
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    const uint32_t values[2] = {static_cast<uint32_t>(qRound(size.width() * ratio)),
+                                static_cast<uint32_t>(qRound(size.height() * ratio))};
+    xcb_configure_window(c, static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(c);
+    return true;
+}
+
+bool MaximisedByWindowManager(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                 Atom(c, "_NET_WM_STATE_FULLSCREEN")};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        nullptr);
+    bool maximised = false;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            for (xcb_atom_t atom : wanted)
+                maximised |= atoms[i] == atom;
+    }
+    free(reply);
+    return maximised;
 }
 
 void SetIconName(QWidget* window, const QString& name)
@@ -72,6 +115,28 @@ void SetIconName(QWidget* window, const QString& name)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(utf8.size()), utf8.constData());
     xcb_flush(c);
+}
+
+bool CheckDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = platform != nullptr && *platform != '\0';
+    if (named ? std::strncmp(platform, "xcb", 3) != 0 : (wayland != nullptr && *wayland != '\0'))
+        return true; // another platform: Qt reports its own troubles
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    if (!reachable) {
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr && *display != '\0')
+            std::fprintf(stderr, "wilks-calculator: the display \"%s\" cannot be opened; run it on a desktop, "
+                                 "or without one as: xvfb-run wilks-calculator\n", display);
+        else
+            std::fprintf(stderr, "wilks-calculator: no display found (DISPLAY is not set); run it on a desktop, "
+                                 "or without one as: xvfb-run wilks-calculator\n");
+    }
+    return reachable;
 }
 
 } // namespace toolkit::x11

@@ -1,6 +1,7 @@
-// The two window hints Qt does not set on X11.
+// The window hints Qt does not set on X11, and the display check before start.
 #pragma once
 
+class QSize;
 class QWidget;
 class QString;
 
@@ -14,7 +15,21 @@ void SkipTaskbar(QWidget* window);
 // maximise only when asked (Qt's own hints leave openbox showing every box). Before a show.
 void SetTitleBarBoxes(QWidget* window, bool minimize, bool maximize);
 
+// Asks for a new size of the window's client area, in logical pixels, leaving its place
+// alone (Qt's resize() also sends a position, which moves a window placed by its frame by
+// the frame's width). False off X11.
+bool ResizeInPlace(QWidget* window, QSize size);
+
+// Whether the window manager has the window maximised or full-screen, in either
+// direction (_NET_WM_STATE): Qt's own window state can miss it. False off X11.
+bool MaximisedByWindowManager(QWidget* window);
+
 // The name taskbars and minimised windows show (WM_ICON_NAME, _NET_WM_ICON_NAME).
 void SetIconName(QWidget* window, const QString& name);
+
+// Before the application object exists: when Qt is to run on X11 (no platform named and
+// no Wayland session, or "xcb" named) and no X server answers, one line on stderr saying
+// so and how to run the program without a desktop; false then. Qt itself would abort.
+bool CheckDisplay();
 
 } // namespace toolkit::x11

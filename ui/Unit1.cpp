@@ -5,6 +5,7 @@
 #include "application.h"
 #include "instruments.h"
 
+#include "errors.h"
 #include "recalculation.h"
 
 using toolkit::Application;
@@ -39,15 +40,30 @@ void TForm1::Timer1Timer()
         return;
     handled_ = inputs;
 
-    // An overflow leaves as EOverflow, to the error box: "Floating point overflow.". The
-    // display keeps what the previous tick wrote.
-    const wilks::Recalculation r = wilks::Recalculate(inputs.sex, bodyWeightUtf8_.Of(inputs.bodyWeight),
-                                                      totalUtf8_.Of(inputs.total), inputs.precision,
-                                                      inputs.separator);
-    const QString score = QString::fromStdString(r.scoreText);
-    if (Edit3->text() != score)
+    wilks::Recalculation r;
+    try {
+        r = wilks::Recalculate(inputs.sex, bodyWeightUtf8_.Of(inputs.bodyWeight), totalUtf8_.Of(inputs.total),
+                               inputs.precision, inputs.separator);
+    } catch (const wilks::EOverflow& e) {
+        // These inputs have no score: the display says so ("Floating point overflow.", as
+        // the batch scorer does) rather than keep a score that is not theirs, and the
+        // failure still goes on to the error box.
+        ShowResult(QString(), QString::fromStdString(wilks::WithClosingFullStop(e.Message())));
+        throw;
+    }
+    ShowResult(QString::fromStdString(r.scoreText),
+               QString::fromUtf8(r.statusText.data(), static_cast<qsizetype>(r.statusText.size())));
+}
+
+void TForm1::ShowResult(const QString& score, const QString& status)
+{
+    // Written only when it changes, so that a selection in the field survives the ticks;
+    // a new score is shown from its start, not scrolled to its last digits.
+    if (Edit3->text() != score) {
         Edit3->setText(score);
-    StatusBar1->SetSimpleText(QString::fromUtf8(r.statusText.data(), static_cast<qsizetype>(r.statusText.size())));
+        Edit3->setCursorPosition(0);
+    }
+    StatusBar1->SetSimpleText(status);
 }
 
 bool TForm1::Inputs::operator==(const Inputs& o) const
@@ -71,17 +87,6 @@ std::string_view TForm1::Utf8Text::Of(const QString& now)
 
 void TForm1::N2Click() { close(); }
 
-namespace {
+void TForm1::N4Click() { toolkit::ShowInFront(Form2); }
 
-void ShowWindow(QWidget* window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-} // namespace
-
-void TForm1::N4Click() { ShowWindow(Form2); }
-
-void TForm1::N5Click() { ShowWindow(Form3); }
+void TForm1::N5Click() { toolkit::ShowInFront(Form3); }

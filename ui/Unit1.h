@@ -27,6 +27,8 @@ protected:
     void FormCreate() override;
 
 private:
+    void ShowResult(const QString& score, const QString& status);
+
     // A field's text in UTF-8, converted again only when the text changed: the field's
     // string is shared with the copy kept here until it changes, so the same data means
     // the same text (a megabyte is not converted a hundred times a second).

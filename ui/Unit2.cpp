@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "controls.h"
 
 #include <QShowEvent>
 
@@ -14,6 +15,7 @@ TForm2::TForm2()
     setupUi(this);
     setObjectName(QStringLiteral("Form2"));
     secondary_ = true;
+    toolkit::LimitPastes(SpinEdit1); // a pasted megabyte would slow every repaint of the box
     connect(BitBtn1, &QPushButton::clicked, this, Application->Handler(this, &TForm2::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, Application->Handler(this, &TForm2::BitBtn2Click));
     LoadLayout({289, 88}, {399, 406}, Border::SystemMenuOnly);

@@ -86,8 +86,8 @@ TEST_F(AboutWindowTest, ClosingHidesTheSameWindowAtTheSamePlace)
 {
     Open();
     TForm3* window = Form3;
+    ExpectPlacedAt(Form3, QPoint(360, 450));
     const QPoint place = Form3->pos();
-    EXPECT_EQ(place, QPoint(360, 450));
     QTest::mouseClick(Form3->Button1, Qt::LeftButton);
     EXPECT_FALSE(Form3->isVisible());
     Open();

@@ -1,8 +1,12 @@
-// A megabyte pasted into a field, and an overflow under a held-down key.
+// Pastes far longer than any number, and an overflow under a held-down key.
 #include "fixture.h"
+
+#include "controls.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <algorithm>
@@ -21,49 +25,99 @@ void Paste(QLineEdit* field, const QString& text)
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 
-TEST_F(WindowTest, AMegabytePastedIntoAFieldLeavesTheProgramResponsive)
+TEST_F(WindowTest, APasteLongerThanAFieldTakesIsRefusedAndTheTextStays)
 {
-    const QString digits(1 << 20, QLatin1Char('7'));
+    const int max = toolkit::kMaxFieldLength;
+    const QString zeros(max - 3, QLatin1Char('0'));
     const struct {
+        const char* name;
         QLineEdit* field;
         QString pasted;
+        bool taken;
         QString score;
-        QString status;
     } rows[] = {
-        // A million digits overflow as one whole number: not a number.
-        {Form1->Edit2, digits, QString(), kNotANumber},
-        {Form1->Edit2, digits + QStringLiteral("x"), QString(), kNotANumber},
-        // Leading zeros are free: this million-digit total is exactly 700.
-        {Form1->Edit2, QString(1 << 20, QLatin1Char('0')) + QStringLiteral("700"), QStringLiteral("426.0124"),
-         QStringLiteral("ОК")},
-        {Form1->Edit1, digits, QString(), kNotANumber},
-        {Form1->Edit1, QString(1 << 20, QLatin1Char('0')) + QStringLiteral("1e2"), QStringLiteral("426.0124"),
-         QStringLiteral("ОК")},
+        {"ten million digits in the total", Form1->Edit2, QString(10 << 20, QLatin1Char('7')), false,
+         QStringLiteral("426.0124")},
+        {"a megabyte that is no number in the body weight", Form1->Edit1,
+         QString(1 << 20, QLatin1Char('7')) + QStringLiteral("x"), false, QStringLiteral("426.0124")},
+        {"one character too many", Form1->Edit2, zeros + QStringLiteral("7000"), false, QStringLiteral("426.0124")},
+        // Leading zeros are free: the longest text a field takes is still exactly 700.
+        {"the longest text a field takes", Form1->Edit2, zeros + QStringLiteral("700"), true,
+         QStringLiteral("426.0124")},
+        {"the same in the body weight", Form1->Edit1, zeros + QStringLiteral("1e2"), true, QStringLiteral("426.0124")},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.field->objectName().toStdString() + " " + std::to_string(row.pasted.size()));
+        SCOPED_TRACE(row.name);
         Form1->Edit1->setText(QStringLiteral("100"));
         Form1->Edit2->setText(QStringLiteral("700"));
+        const QString before = row.field->text();
         Paste(row.field, row.pasted);
-        EXPECT_EQ(row.field->text().size(), row.pasted.size()) << "nothing cut";
-        EXPECT_TRUE(WaitFor(
-            [&] { return Form1->Edit3->text() == row.score && Form1->StatusBar1->SimpleText() == row.status; },
-            10000));
-        // Typing still works, and the ticks follow it.
+        EXPECT_EQ(row.field->text().size(), row.taken ? row.pasted.size() : before.size());
+        if (!row.taken)
+            EXPECT_EQ(row.field->text(), before) << "the text as it was";
+        EXPECT_TRUE(WaitFor([&] { return Form1->Edit3->text() == row.score; }));
+        // Typing still works and the ticks follow it.
         QTest::keyClick(row.field, Qt::Key_End);
         QTest::keyClick(row.field, Qt::Key_Backspace);
-        EXPECT_EQ(row.field->text().size(), row.pasted.size() - 1);
-        QTest::keyClicks(Form1->Edit2 == row.field ? Form1->Edit1 : Form1->Edit2, QStringLiteral("x"));
-        EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kNotANumber; }, 10000));
+        QTest::keyClicks(row.field, QStringLiteral("x"));
+        EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kNotANumber; }));
     }
-    // The menus still open their windows.
-    Form1->N4->trigger();
-    EXPECT_TRUE(Form2->isVisible());
-    // A megabyte pasted into the precision box is just text that is not an integer.
-    Paste(Form2->SpinEdit1, digits);
-    EXPECT_EQ(Form2->SpinEdit1->text().size(), digits.size());
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(WindowTest, AFullFieldRefusesOneKeyMoreWithABeep)
+{
+    const int max = toolkit::kMaxFieldLength;
+    int refused = 0;
+    QObject::connect(Form1->Edit2, &QLineEdit::inputRejected, [&] { ++refused; });
+    Form1->Edit2->setFocus(Qt::MouseFocusReason);
+    Paste(Form1->Edit2, QString(max - 1, QLatin1Char('0')));
+    QTest::keyClicks(Form1->Edit2, QStringLiteral("78"));
+    EXPECT_EQ(Form1->Edit2->text().size(), max);
+    EXPECT_TRUE(Form1->Edit2->text().endsWith(QStringLiteral("07")));
+    EXPECT_EQ(refused, 1);
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(WindowTest, TheContextMenusPasteIsLimitedAlike)
+{
+    Form1->Edit2->setText(QStringLiteral("700"));
+    Form1->Edit2->selectAll();
+    const QString huge(1 << 20, QLatin1Char('7'));
+    for (const auto& [pasted, expected] : {std::pair{huge, QStringLiteral("700")}, {QStringLiteral("650"), QStringLiteral("650")}}) {
+        QApplication::clipboard()->setText(pasted);
+        bool triggered = false;
+        QTimer::singleShot(100, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                // The menu's paste carries the paste keys, whatever the language.
+                const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                for (QAction* action : menu->actions())
+                    if (action->text().endsWith(keys) && action->isEnabled()) {
+                        triggered = true;
+                        action->trigger();
+                    }
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Form1->Edit2->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(Form1->Edit2, &event);
+        EXPECT_TRUE(triggered);
+        EXPECT_EQ(Form1->Edit2->text(), expected);
+        Form1->Edit2->selectAll();
+    }
+    QApplication::clipboard()->clear();
+}
+
+TEST_F(WindowTest, ThePrecisionBoxRefusesAMegabyteButTakesANumber)
+{
+    ChooseInMainWindow(Form1->N4, Form2);
+    const QString before = Form2->SpinEdit1->text();
+    Paste(Form2->SpinEdit1, QString(1 << 20, QLatin1Char('7')));
+    EXPECT_EQ(Form2->SpinEdit1->text(), before);
+    Paste(Form2->SpinEdit1, QStringLiteral("8"));
+    EXPECT_EQ(Form2->SpinEdit1->text(), QStringLiteral("8"));
     Form2->BitBtn1->click();
-    EXPECT_EQ(Form1->Precision, 0);
+    EXPECT_EQ(Form1->Precision, 8);
     QApplication::clipboard()->clear();
 }
 
@@ -81,8 +135,8 @@ TEST_F(WindowTest, AnOverflowUnderAHeldDownKeyNeverStacksASecondBox)
             open += w->isVisible() && qobject_cast<QMessageBox*>(w) != nullptr;
         mostOpenAtOnce = std::max(mostOpenAtOnce, open);
         QMessageBox* box = ErrorBox();
-        if (box == nullptr)
-            return;
+        if (box == nullptr || !box->isVisible())
+            return; // the box opens from the loop, a moment after the failure
         if (box != lastBox) {
             ++boxesSeen;
             lastBox = box;

@@ -1,6 +1,9 @@
 #include "fixture.h"
 
+#include "scaling.h"
+
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 using toolkit::Application;
@@ -56,4 +59,26 @@ void WindowTest::ChooseInMainWindow(QAction* command, QWidget* window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     command->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void WindowTest::ExpectPlacedAt(QWidget* window, QPoint designed)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    const auto device = [ratio](QRect r) {
+        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                     qRound(r.height() * ratio));
+    };
+    // The window manager frames the window a moment after it is shown.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        WaitFor([window] { return window->frameGeometry() != window->geometry(); }, 1000);
+        Wait(50);
+    }
+    const QRect frame = device(window->frameGeometry());
+    const QRect available = device(screen->availableGeometry());
+    const QPoint expected = toolkit::FitOnScreen(QRect(designed, frame.size()), available);
+    SCOPED_TRACE(window->objectName().toStdString());
+    EXPECT_LE(std::abs(frame.x() - expected.x()), 1) << frame.x() << " " << expected.x();
+    EXPECT_LE(std::abs(frame.y() - expected.y()), 1) << frame.y() << " " << expected.y();
+    EXPECT_TRUE(available.adjusted(-1, -1, 1, 1).contains(frame)) << "wholly on the screen";
 }

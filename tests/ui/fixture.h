@@ -41,6 +41,11 @@ protected:
     // returns once `window` is the active window.
     static void ChooseInMainWindow(QAction* command, QWidget* window);
 
+    // The frame's top-left corner in screen pixels: at `designed` when the window fits there
+    // on the screen, else moved just enough to fit. Read back through Qt's coordinates,
+    // which at a device pixel ratio of 1.25 name only every fifth pixel exactly: within 1.
+    static void ExpectPlacedAt(QWidget* window, QPoint designed);
+
 private:
     QTimer watchdog_;
     int modalTicks_ = 0;

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "locale.h"
+#include "x11.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +16,7 @@ namespace {
 
 const QString kNotANumber = QStringLiteral("Данные введены не полностью или неверно");
 const QString kOk = QStringLiteral("ОК");
+const QString kOverflow = QStringLiteral("Floating point overflow.");
 
 bool RussianLocaleInstalled()
 {
@@ -174,11 +176,11 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     QString text, caption;
     bool modal = false;
     int boxes = 0;
-    // Inspect and close the box from inside its own loop.
+    // Inspect and close the box from a timer once it is on screen.
     QTimer inspector;
     inspector.setInterval(20);
     QObject::connect(&inspector, &QTimer::timeout, [&] {
-        if (QMessageBox* box = ErrorBox()) {
+        if (QMessageBox* box = ErrorBox(); box && box->isVisible()) {
             ++boxes;
             text = box->text();
             caption = box->windowTitle();
@@ -199,8 +201,9 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
     EXPECT_EQ(caption, QStringLiteral("Wilks calculator v.1.0"));
     EXPECT_TRUE(modal);
-    EXPECT_EQ(Form1->Edit3->text(), QStringLiteral("426.0124")); // kept what the previous tick wrote
-    EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOk);
+    // No score is shown for inputs that have none, and "ОК" is not claimed.
+    EXPECT_EQ(Form1->Edit3->text(), QString());
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOverflow);
 
     Form1->Edit2->setText(QStringLiteral("3E4928"));
     EXPECT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("1.825767E4928"); }));
@@ -209,16 +212,51 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     inspector.stop();
 }
 
+TEST_F(WindowTest, TheTicksGoOnWhileTheErrorBoxIsOpenOrNeverShown)
+{
+    // The box is left alone, as on a display where it never reaches the screen: nothing
+    // may wait for it. The inputs change the way only the program can while it is open.
+    Form1->Edit1->setText(QStringLiteral("82.5"));
+    Form1->Edit2->setText(QStringLiteral("600"));
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("401.9439"); }));
+    Form1->Edit2->setText(QStringLiteral("1e4930"));
+    ASSERT_TRUE(WaitFor([] { return ErrorBox() != nullptr; }));
+    EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kOverflow; }));
+    EXPECT_TRUE(Form1->Edit3->text().isEmpty());
+    Form1->Edit2->setText(QStringLiteral("600.0"));
+    EXPECT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("401.9439"); }));
+    EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOk);
+    QPointer<QMessageBox> first = ErrorBox();
+    Form1->Edit2->setText(QStringLiteral("2e4930"));
+    EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kOverflow; }));
+    EXPECT_EQ(ErrorBox(), first) << "one box at a time";
+    first->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(WaitFor([] { return ErrorBox() == nullptr; }));
+    Form1->Edit2->setText(QStringLiteral("3e4930"));
+    EXPECT_TRUE(WaitFor([] { return ErrorBox() != nullptr; })) << "the next failure has a box of its own";
+    ErrorBox()->button(QMessageBox::Ok)->click();
+}
+
+TEST_F(WindowTest, ALongScoreIsShownFromItsStart)
+{
+    Form1->Precision = 10;
+    EnterInputs(QStringLiteral("100"), QStringLiteral("1E10"));
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("6085890719.0670000000"); }));
+    EXPECT_EQ(Form1->Edit3->cursorPosition(), 0);
+    // The first digit is where the field's text begins, not scrolled out on the left.
+    EXPECT_LT(Form1->Edit3->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), Form1->Edit3->width() / 4);
+}
+
 TEST_F(WindowTest, TheErrorBoxBlocksInputToTheWindows)
 {
     Form1->Edit1->setText(QStringLiteral("100"));
     bool seen = false;
-    // The box runs its own loop inside the tick: look at it from a timer.
+    // Look at the box from a timer once it is on screen.
     QTimer inspector;
     inspector.setInterval(20);
     QObject::connect(&inspector, &QTimer::timeout, [&] {
         QMessageBox* box = ErrorBox();
-        if (box == nullptr || seen)
+        if (box == nullptr || !box->isVisible() || seen)
             return;
         seen = true;
         QTest::keyClick(Form1->windowHandle(), Qt::Key_5); // window-system input is refused
@@ -285,27 +323,46 @@ TEST_F(WindowTest, SecondaryWindowsShowHideAndKeepTheirPlace)
 TEST_F(WindowTest, TheWindowHasItsDesignedPlaceAndAFixedSize)
 {
     const toolkit::Scaling& s = Form1->FormScaling();
-    EXPECT_EQ(Form1->pos(), QPoint(445, 384));
+    ExpectPlacedAt(Form1, QPoint(445, 384));
     EXPECT_EQ(Form1->centralWidget()->width(), s(433));
     EXPECT_EQ(Form1->centralWidget()->height() + Form1->StatusBar1->height(), s(87));
     EXPECT_EQ(Form1->StatusBar1->height(), s(19));
-    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    const QSize designed = Form1->size();
+    EXPECT_EQ(Form1->minimumSize(), designed);
     EXPECT_EQ(Form1->Edit1->geometry(), s(QRect(88, 32, 89, 24)));
     EXPECT_FALSE(Form1->StatusBar1->isSizeGripEnabled());
+    // A border dragged outside the maximised state springs back.
+    if (!toolkit::x11::ResizeInPlace(Form1, designed + QSize(120, 80)))
+        Form1->resize(designed + QSize(120, 80));
+    WaitFor([&] { return Form1->size() != designed; }, 500); // the new size lands first
+    EXPECT_TRUE(WaitFor([&] { return Form1->size() == designed; }));
+    Wait(300);
+    EXPECT_EQ(Form1->size(), designed);
 }
 
 TEST_F(WindowTest, MaximisedTheStatusBarFollowsTheBottomEdge)
 {
     const QRect edit = Form1->Edit1->geometry();
+    const QSize size = Form1->size();
     Form1->showMaximized();
-    if (!WaitFor([] { return Form1->isMaximized() && Form1->height() > 300; }, 1000))
-        GTEST_SKIP() << "this window manager does not maximise a fixed-size window";
+    if (!WaitFor([] { return Form1->height() > 300; }, 3000))
+        GTEST_SKIP() << "this platform does not maximise windows";
     EXPECT_EQ(Form1->StatusBar1->geometry().bottom(), Form1->rect().bottom());
     EXPECT_EQ(Form1->StatusBar1->width(), Form1->width());
     EXPECT_EQ(Form1->Edit1->geometry(), edit);
+    const QSize maximised = Form1->size();
+    // Qt on X11 may miss the window manager's word that the window is maximised; then its
+    // showNormal() does not ask to restore the place (a user's restore box does).
+    const bool stateTracked = Form1->isMaximized();
+    Wait(100);
+    EXPECT_EQ(Form1->size(), maximised) << "maximised, the window keeps the size it was given";
     Form1->showNormal();
-    EXPECT_TRUE(WaitFor([] { return !Form1->isMaximized(); }));
-    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    EXPECT_TRUE(WaitFor([&] { return !Form1->isMaximized() && Form1->size() == size; }));
+    EXPECT_EQ(Form1->size(), size);
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && stateTracked) { // the window manager puts it back
+        EXPECT_TRUE(WaitFor([] { return Form1->frameGeometry().top() > 100; }));
+        ExpectPlacedAt(Form1, QPoint(445, 384));
+    }
 }
 
 TEST_F(WindowTest, FieldsCarryTheirLabelsAsAccessibleNames)

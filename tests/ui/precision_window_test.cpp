@@ -343,7 +343,7 @@ TEST_F(PrecisionWindowTest, TheWindowHasItsDesignedPlaceAndSize)
 {
     Open();
     const toolkit::Scaling& s = Form2->FormScaling();
-    EXPECT_EQ(Form2->pos(), QPoint(399, 406));
+    ExpectPlacedAt(Form2, QPoint(399, 406));
     EXPECT_EQ(Form2->size(), QSize(s(289), s(88)));
     EXPECT_EQ(Form2->SpinEdit1->geometry(), s(QRect(88, 16, 49, 26)));
     EXPECT_EQ(Form2->SpinEdit1->UpButton()->width(), s(15));

@@ -58,5 +58,28 @@ TEST(Scaling, UnchangedTextHeightMeansNoScaling)
     EXPECT_TRUE(ScalingFor(124, [](int) { return 16; }).IsIdentity());
 }
 
+TEST(FitOnScreen, MovesAFrameJustEnoughToBeWhollyVisible)
+{
+    const QRect screen(0, 0, 800, 600);
+    const struct {
+        const char* name;
+        QRect frame;
+        QPoint expected;
+    } rows[] = {
+        {"fits at its place", {445, 384, 300, 100}, {445, 384}},
+        {"touches the right and bottom edges", {500, 500, 300, 100}, {500, 500}},
+        {"one pixel over the right edge", {501, 100, 300, 100}, {500, 100}},
+        {"the About window at 120 dpi", {360, 450, 619, 313}, {181, 287}},
+        {"over the top left", {-20, -5, 100, 100}, {0, 0}},
+        {"larger than the screen: its top left corner shows", {100, 100, 900, 700}, {0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FitOnScreen(row.frame, screen), row.expected);
+    }
+    // An area that does not start at the origin (a panel on the left, say).
+    EXPECT_EQ(FitOnScreen(QRect(10, 10, 50, 50), QRect(30, 0, 770, 600)), QPoint(30, 10));
+}
+
 } // namespace
 } // namespace toolkit

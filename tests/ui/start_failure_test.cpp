@@ -1,4 +1,5 @@
-// A failure while the windows are created: "Application Error", no window, exit code 1.
+// A failure while the windows are created: "Application Error", no window, exit code 1;
+// and the program started with no display at all.
 // A binary of its own, since a failed start leaves its application object failed.
 #include "Unit1.h"
 #include "Unit2.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 using toolkit::Application;
@@ -42,6 +44,41 @@ TEST(StartFailure, ARefusedTimerEndsTheStartWithApplicationErrorAndCode1)
     EXPECT_FALSE(anyFormVisible);
     EXPECT_EQ(Form2, nullptr) << "nothing more is created after the failure";
     EXPECT_EQ(Application->Run(), 1);
+}
+
+TEST(StartFailure, WithoutADisplayOneLineSaysHowToRunItAndTheCodeIs1)
+{
+    const struct {
+        const char* name;
+        const char* platform; // QT_QPA_PLATFORM, or none
+        const char* display;  // DISPLAY, or none
+    } rows[] = {
+        {"no DISPLAY", nullptr, nullptr},
+        {"a DISPLAY nobody serves", nullptr, ":4077"},
+        {"xcb named, no DISPLAY", "xcb", nullptr},
+        {"xcb named, an empty DISPLAY", "xcb", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(QString::fromLatin1(name));
+        if (row.platform)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(row.platform));
+        if (row.display)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(row.display));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(WILKS_CALCULATOR), {});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not an abort";
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("display")) && err.contains(QStringLiteral("xvfb-run")))
+            << err.toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
 }
 
 int main(int argc, char** argv)
