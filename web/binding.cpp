@@ -4,11 +4,11 @@
 // functions.
 #include "decimal_text.h"
 #include "errors.h"
+#include "integer_text.h"
 #include "recalculation.h"
 
 #include <emscripten/bind.h>
 
-#include <climits>
 #include <optional>
 #include <string>
 
@@ -56,49 +56,6 @@ Result Recalculate(int sexIndex, const std::string& bodyWeight, const std::strin
     return r;
 }
 
-// The precision box reads its text as the desktop spin box does: spaces, a sign, then decimal
-// digits, or hexadecimal ones after "$", "x" or "0x"; nothing after them; within 32 bits.
-std::optional<int> ReadInteger(const std::string& text)
-{
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int base = 10;
-    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == n)
-        return std::nullopt;
-    long long magnitude = 0;
-    for (; i < n; ++i) {
-        const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > 2147483648LL)
-            return std::nullopt;
-    }
-    const long long value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
 constexpr int kMinPrecision = 0;
 constexpr int kMaxPrecision = 10;
 
@@ -108,13 +65,13 @@ int WithinBounds(long long value)
 }
 
 // The box's value: its integer, or the minimum 0 when the text is not one. No bounds.
-int PrecisionValue(const std::string& text) { return ReadInteger(text).value_or(kMinPrecision); }
+int PrecisionValue(const std::string& text) { return wilks::ReadInteger(text).value_or(kMinPrecision); }
 
 // The text the box holds once the focus has left it: an integer outside 0 to 10 becomes the
 // nearer bound; any other text stays as it is.
 std::string PrecisionOnLeaving(const std::string& text)
 {
-    const std::optional<int> value = ReadInteger(text);
+    const std::optional<int> value = wilks::ReadInteger(text);
     if (!value || (*value >= kMinPrecision && *value <= kMaxPrecision))
         return text;
     return std::to_string(WithinBounds(*value));
