@@ -17,6 +17,7 @@ if [ ! -x "$build/app/wilks-calculator" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWILKS_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" --target wilks-calculator >/dev/null
 fi
+source "$here/bench/main_window.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -43,14 +44,7 @@ measure() { # text-file label
   local file=$1 label=$2 pid wid t0 t1 c0 c1 worst=0 ms
   "$build/app/wilks-calculator" 2>/dev/null &
   pid=$!
-  for _ in $(seq 100); do
-    wid=$(xdotool search --pid "$pid" --onlyvisible --name "Самый точный" 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  xdotool mousemove --window "$wid" 100 50 click 1 type 100
-  xdotool mousemove --window "$wid" 165 50 click 1 type 700
+  wid=$(fill_main_window "$pid")
   sleep 0.5
   local before; before=$(rss_mb "$pid" VmRSS)
   xclip -selection clipboard < "$file"
