@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <QWindow>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QGridLayout>
 #include <QTimer>
 
 namespace toolkit {
@@ -135,7 +137,19 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
+        // As wide as its caption needs, as system message boxes are: a window manager cuts a
+        // caption short in a narrow box ("Wilks c… v.1.0"). Title-bar fonts are bold in most
+        // themes; the allowance is for the title bar's icon and buttons.
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            QFont titleFont = font();
+            titleFont.setBold(true);
+            const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarAllowance;
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                          1, grid->columnCount());
+        }
     }
+
+    static constexpr int kTitleBarAllowance = 120;
 
 protected:
     void changeEvent(QEvent* event) override

@@ -242,7 +242,17 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), part_(new QLabel(t
     setSizeGripEnabled(false);
     part_->setObjectName(QStringLiteral("StatusPart"));
     part_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    addWidget(part_, 1);
+    // Placed by hand over the whole bar: QStatusBar's own layout keeps three pixels above its
+    // widgets, which in a bar of the designed height cut the feet off the text.
+    part_->setGeometry(PartRect());
+}
+
+QRect TStatusBar::PartRect() const { return rect().adjusted(kTextIndent, 0, -kTextIndent, 0); }
+
+void TStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    part_->setGeometry(PartRect());
 }
 
 QString TStatusBar::SimpleText() const { return part_->text(); }

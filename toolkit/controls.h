@@ -103,7 +103,12 @@ public:
     // Repaints only when the text changes.
     void SetSimpleText(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    static constexpr int kTextIndent = 2;
+    QRect PartRect() const;
     QLabel* part_;
 };
 

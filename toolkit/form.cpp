@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace toolkit {
 
 QFont FormFont(int pixels)
@@ -77,8 +79,9 @@ void TForm::ApplyLayout()
     setPalette(QGuiApplication::palette()); // button face behind, window text in front
     ScaleChildren();
     if (auto* bar = findChild<TStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-        bar->setFixedHeight(scaling_(TStatusBar::kDesignedHeight));
         bar->setFont(QApplication::font("QStatusBar")); // the system's status-bar font
+        // The designed height, or the font's line where the system's font is taller.
+        bar->setFixedHeight(std::max(scaling_(TStatusBar::kDesignedHeight), QFontMetrics(bar->font()).height()));
     }
     FixSize();
     PlaceOnScreen();

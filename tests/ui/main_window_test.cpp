@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 
@@ -30,6 +31,22 @@ void EnterInputs(const QString& bodyWeight, const QString& total)
 {
     Form1->Edit1->setText(bodyWeight);
     Form1->Edit2->setText(total);
+}
+
+// QStatusBar's own layout keeps three pixels above its widgets: in a bar of the designed
+// height that cut the feet off the status text.
+TEST_F(WindowTest, TheStatusTextIsWhollyVisible)
+{
+    auto* part = Form1->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusPart"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(WaitFor([] { return Form1->StatusBar1->SimpleText() == kNotANumber; }));
+    const QRect inBar = part->geometry();
+    const QFontMetrics metrics(part->font());
+    EXPECT_GE(inBar.top(), 0);
+    EXPECT_LE(inBar.bottom(), Form1->StatusBar1->height() - 1);
+    EXPECT_GE(part->contentsRect().height(), metrics.height()) << "bar " << Form1->StatusBar1->height();
+    EXPECT_GE(part->contentsRect().width(), metrics.horizontalAdvance(kNotANumber));
+    EXPECT_EQ(Form1->StatusBar1->geometry().bottom(), Form1->height() - 1) << "on the bottom edge";
 }
 
 TEST_F(WindowTest, StartsWithMenSelectedEmptyFieldsAndTheFirstComplaint)
@@ -175,7 +192,7 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
 
     QString text, caption;
     bool modal = false;
-    int boxes = 0;
+    int boxes = 0, boxWidth = 0, captionWidth = 0;
     // Inspect and close the box from a timer once it is on screen.
     QTimer inspector;
     inspector.setInterval(20);
@@ -184,6 +201,10 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
             ++boxes;
             text = box->text();
             caption = box->windowTitle();
+            QFont titleFont = box->font();
+            titleFont.setBold(true);
+            boxWidth = box->width();
+            captionWidth = QFontMetrics(titleFont).horizontalAdvance(caption);
             modal = box->windowModality() == Qt::ApplicationModal && box->icon() == QMessageBox::Critical;
             Wait(100); // ticks keep coming meanwhile: no second box may open
             int open = 0;
@@ -200,6 +221,8 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Floating point overflow."));
     EXPECT_EQ(caption, QStringLiteral("Wilks calculator v.1.0"));
+    // Room beside the caption for the title bar's icon and buttons, or a window manager cuts it.
+    EXPECT_GE(boxWidth, captionWidth + 100) << "caption " << captionWidth;
     EXPECT_TRUE(modal);
     // No score is shown for inputs that have none, and "ОК" is not claimed.
     EXPECT_EQ(Form1->Edit3->text(), QString());
