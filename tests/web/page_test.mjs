@@ -697,5 +697,5 @@ console.log(`  page size: ${files.map(([f, s]) => `${f} ${(s / 1024).toFixed(1)}
 
 for (const browser of Object.values(browsers)) await browser.close();
 server.close();
-console.log(failed ? `${failed} of ${chosen.length} page tests FAILED` : `all ${chosen.length} page tests passed`);
+console.log(`page: ${chosen.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
