@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QStyleHints>
 #include <QStylePainter>
 #include <QValidator>
 
@@ -140,11 +141,48 @@ private:
 
 void LimitPastes(QLineEdit* field, int maxLength) { field->installEventFilter(new PasteLimit(field, maxLength)); }
 
+namespace {
+
+class SteadyCursor : public QObject {
+public:
+    explicit SteadyCursor(QLineEdit* field) : QObject(field), field_(field)
+    {
+        connect(field, &QLineEdit::textChanged, this, [this] { Update(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            Update(); // hasFocus() already tells the new state
+        return false;
+    }
+
+private:
+    // Only the field with the focus decides; one that loses it gives the blink back.
+    void Update()
+    {
+        static const int blinking = QGuiApplication::styleHints()->cursorFlashTime();
+        const bool focused = field_->hasFocus();
+        if (!focused && QGuiApplication::styleHints()->cursorFlashTime() == blinking)
+            return;
+        const int wanted = focused && field_->text().size() > kSteadyCursorLength ? 0 : blinking;
+        if (QGuiApplication::styleHints()->cursorFlashTime() != wanted)
+            QGuiApplication::styleHints()->setCursorFlashTime(wanted);
+    }
+
+    QLineEdit* field_;
+};
+
+} // namespace
+
+void SteadyCursorForLongText(QLineEdit* field) { field->installEventFilter(new SteadyCursor(field)); }
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
     // The limit is ours, with a beep: Qt's maxLength would cut a paste silently.
     setMaxLength(INT_MAX);
     LimitPastes(this);
+    SteadyCursorForLongText(this);
     connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     UpdateValidator();
 }

@@ -22,6 +22,13 @@ inline constexpr int kMaxFieldLength = 20000;
 // refused paste costs no more than reading the clipboard: the field never holds it.
 void LimitPastes(QLineEdit* field, int maxLength = kMaxFieldLength);
 
+// Qt draws a field's whole line again on every blink of its cursor: with thousands of
+// characters in scripts that need shaping (Arabic, Devanagari, ...) that alone kept a core
+// busy. While a field whose text is longer than kSteadyCursorLength has the focus, its cursor
+// stays lit instead of blinking (the application's cursor flash time is 0 meanwhile).
+inline constexpr int kSteadyCursorLength = 1000;
+void SteadyCursorForLongText(QLineEdit* field);
+
 // A single-line edit field of up to kMaxFieldLength characters; a longer paste or a key
 // past it is refused with a beep. Entering it by keyboard selects its
 // text (Qt's own behaviour); a mouse click does not.

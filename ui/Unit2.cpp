@@ -16,6 +16,7 @@ TForm2::TForm2()
     setObjectName(QStringLiteral("Form2"));
     secondary_ = true;
     toolkit::LimitPastes(SpinEdit1); // a pasted megabyte would slow every repaint of the box
+    toolkit::SteadyCursorForLongText(SpinEdit1);
     connect(BitBtn1, &QPushButton::clicked, this, Application->Handler(this, &TForm2::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, Application->Handler(this, &TForm2::BitBtn2Click));
     LoadLayout({289, 88}, {399, 406}, Border::SystemMenuOnly);

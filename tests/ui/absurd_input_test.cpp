@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStyleHints>
 #include <QTest>
 
 #include <algorithm>
@@ -161,6 +162,34 @@ TEST_F(WindowTest, AnOverflowUnderAHeldDownKeyNeverStacksASecondBox)
     EXPECT_EQ(mostOpenAtOnce, 1);
     EXPECT_EQ(Form1->StatusBar1->SimpleText(), kNotANumber) << "an exponent of 5000 or more is no number";
     EXPECT_EQ(boxesSeen, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A long text is drawn again on every blink of the cursor; while such a field has the focus
+// the cursor stays lit, and the blink comes back when the focus leaves or the text shortens.
+TEST_F(WindowTest, ALongTextInTheFocusedFieldStopsTheCursorBlinking)
+{
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int blinking = hints->cursorFlashTime();
+    ASSERT_GT(blinking, 0);
+    Form1->activateWindow();
+    Form1->Edit2->setFocus();
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit2->hasFocus(); }));
+    const QString longText(toolkit::kSteadyCursorLength + 1, QChar(0x0628)); // Arabic letters
+    Form1->Edit2->setText(longText);
+    EXPECT_EQ(hints->cursorFlashTime(), 0);
+    Form1->Edit1->setFocus();
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit1->hasFocus(); }));
+    EXPECT_EQ(hints->cursorFlashTime(), blinking) << "another field, another blink";
+    Form1->Edit2->setFocus();
+    ASSERT_TRUE(WaitFor([] { return Form1->Edit2->hasFocus(); }));
+    EXPECT_EQ(hints->cursorFlashTime(), 0);
+    Form1->Edit2->setText(QStringLiteral("700"));
+    EXPECT_EQ(hints->cursorFlashTime(), blinking) << "a short text blinks again";
+    Form1->Edit2->clear();
 }
 
 } // namespace
