@@ -354,6 +354,32 @@ std::string ReadUntil(int fd, std::size_t size)
     return got;
 }
 
+// The scorer with its standard input and output on pipes of ours: we write `toScorer` and
+// read `fromScorer`. A non-blocking input pipe makes the scorer wait for data itself.
+struct PipedScorer {
+    pid_t pid = -1;
+    int toScorer = -1, fromScorer = -1;
+};
+
+PipedScorer StartPipedScorer(bool nonBlocking = false)
+{
+    int input[2], output[2];
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
+        return {};
+    if (nonBlocking)
+        fcntl(input[0], F_SETFL, O_NONBLOCK);
+    std::fflush(nullptr);
+    const pid_t scorer = fork();
+    if (scorer == 0) {
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        ExecScorer({});
+    }
+    close(input[0]);
+    close(output[1]);
+    return {scorer, input[1], output[0]};
+}
+
 // A result is out as soon as the scorer would wait for more input, not at the end: a
 // slow producer's lines are seen one by one, and a scorer killed later has lost nothing.
 // The same when the input pipe is non-blocking (the scorer then waits for data itself).
@@ -361,28 +387,17 @@ TEST(BatchOutput, ResultsAreWrittenWhileTheInputWaits)
 {
     for (const bool nonBlocking : {false, true}) {
         SCOPED_TRACE(nonBlocking ? "non-blocking input" : "blocking input");
-        int input[2], output[2];
-        ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-        if (nonBlocking)
-            fcntl(input[0], F_SETFL, O_NONBLOCK);
-        std::fflush(nullptr);
-        const pid_t scorer = fork();
-        if (scorer == 0) {
-            dup2(input[0], 0);
-            dup2(output[1], 1);
-            ExecScorer({});
-        }
-        close(input[0]);
-        close(output[1]);
+        const PipedScorer piped = StartPipedScorer(nonBlocking);
+        ASSERT_GT(piped.pid, 0);
+        const pid_t scorer = piped.pid;
         const std::string line = "0\t100\t700\n", result = "426.0124\tОК\n";
         for (int i = 0; i < 3; ++i) {
-            ASSERT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-            EXPECT_EQ(ReadUntil(output[0], result.size()), result) << "line " << i + 1;
+            ASSERT_EQ(write(piped.toScorer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            EXPECT_EQ(ReadUntil(piped.fromScorer, result.size()), result) << "line " << i + 1;
         }
-        close(input[1]);
-        EXPECT_EQ(ReadUntil(output[0], 1), "");
-        close(output[0]);
+        close(piped.toScorer);
+        EXPECT_EQ(ReadUntil(piped.fromScorer, 1), "");
+        close(piped.fromScorer);
         int status = 0;
         waitpid(scorer, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -768,29 +783,20 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
     };
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.pieces.front());
-        int input[2], output[2];
-        ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-        std::fflush(nullptr);
-        const pid_t scorer = fork();
-        if (scorer == 0) {
-            dup2(input[0], 0);
-            dup2(output[1], 1);
-            ExecScorer({});
-        }
-        close(input[0]);
-        close(output[1]);
+        const PipedScorer piped = StartPipedScorer();
+        ASSERT_GT(piped.pid, 0);
+        const pid_t scorer = piped.pid;
         for (std::size_t i = 0; i < sequence.pieces.size(); ++i) {
             const std::string& piece = sequence.pieces[i];
-            ASSERT_EQ(write(input[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            ASSERT_EQ(write(piped.toScorer, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
             const std::string& expected = sequence.results[i];
             if (!expected.empty()) {
-                EXPECT_EQ(ReadUntil(output[0], expected.size()), expected) << "after piece " << i + 1;
+                EXPECT_EQ(ReadUntil(piped.fromScorer, expected.size()), expected) << "after piece " << i + 1;
             }
         }
-        close(input[1]);
-        EXPECT_EQ(ReadUntil(output[0], 1000), sequence.atEnd);
-        close(output[0]);
+        close(piped.toScorer);
+        EXPECT_EQ(ReadUntil(piped.fromScorer, 1000), sequence.atEnd);
+        close(piped.fromScorer);
         waitpid(scorer, nullptr, 0);
     }
 }
