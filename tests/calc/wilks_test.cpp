@@ -107,16 +107,11 @@ TEST(ComputeWilksScore, OverflowsFromTotal2_3795E4929WhateverTheSexAndWeight)
 }
 
 #ifdef WILKS_ENGINE_X87
-TEST(ComputeWilksScore, OverflowCarriesItsMessageAndLeavesTheFlagsAsFound)
+// The message itself: OverflowCarriesItsMessage, on both engines.
+TEST(ComputeWilksScore, OverflowLeavesTheFlagsAsFound)
 {
     fpu::ClearStatusFlags();
-    try {
-        ComputeWilksScore(kMen, 100.0L, 3E4929L);
-        FAIL() << "no overflow";
-    } catch (const EOverflow& e) {
-        EXPECT_EQ(e.Message(), "Floating point overflow");
-        EXPECT_EQ(WithClosingFullStop(e.Message()), "Floating point overflow.");
-    }
+    EXPECT_THROW(ComputeWilksScore(kMen, 100.0L, 3E4929L), EOverflow);
     EXPECT_EQ(fpu::StatusFlags(), 0);
 
     ComputeWilksScore(kMen, 100.0L, 700.0L); // inexact, normally
