@@ -71,6 +71,14 @@ void UseWideRange()
     mpfr_set_emax(mpfr_get_emax_max());
 }
 
+// Each draw's fixed seed, or, with WILKS_ORACLE_SEED set, that number mixed into it: the
+// same checks on operands never drawn before.
+std::uint64_t Seed(std::uint64_t fixed)
+{
+    static const char* extra = std::getenv("WILKS_ORACLE_SEED");
+    return extra == nullptr ? fixed : fixed ^ (std::strtoull(extra, nullptr, 10) * 0x9E3779B97F4A7C15ULL);
+}
+
 std::string RandomDigits(std::mt19937_64& random, std::size_t count)
 {
     std::string digits(count, '0');
@@ -121,7 +129,7 @@ void CheckRead(const std::string& text, char separator, const Expected& expected
 
 TEST(ReadDecimalOracle, RandomTextsAreCorrectlyRounded)
 {
-    std::mt19937_64 random(20261212);
+    std::mt19937_64 random(Seed(20261212));
     const char separators[] = {'.', ',', '#'};
     for (int i = 0; i < 100000; ++i) {
         const bool negative = random() % 2;
@@ -190,7 +198,7 @@ std::string MidpointText(ExtendedBits x, std::string& digits, long& exponent)
 
 TEST(ReadDecimalOracle, HalfwayAndNearHalfwayTextsRoundCorrectly)
 {
-    std::mt19937_64 random(4951);
+    std::mt19937_64 random(Seed(4951));
     std::vector<ExtendedBits> values = {kLargest, {0, 1}, {0, 0}, {1, extended::kIntegerBit},
                                         {0x3FFF, extended::kIntegerBit}, {0, extended::kIntegerBit - 1}};
     // Below about 2^-7000 a midpoint has more than 4933 significant digits, which the
@@ -261,7 +269,7 @@ void CheckEighteenDigits(ExtendedBits x)
 
 TEST(RoundToSignificantDigitsOracle, RandomValuesGiveTheExactlyRoundedEighteenDigits)
 {
-    std::mt19937_64 random(18);
+    std::mt19937_64 random(Seed(18));
     oracle::UseExtendedRange();
     for (int i = 0; i < 100000; ++i) {
         ExtendedBits bits = RandomExtended(random, i % 2 == 0 ? Spread::NearOne : Spread::Everywhere);
@@ -288,7 +296,7 @@ TEST(RoundToSignificantDigitsOracle, ExactTiesGoToEvenAndTheirNeighboursDoNot)
 {
     // x = N / 2^m with N odd: its decimal form is N x 5^m / 10^m, whose last digit is 5.
     // With 19 significant digits that is an exact tie at 18.
-    std::mt19937_64 random(1005);
+    std::mt19937_64 random(Seed(1005));
     oracle::UseExtendedRange();
     int ties = 0;
     for (int i = 0; i < 40000; ++i) {
@@ -343,7 +351,7 @@ ExtendedBits OracleScore(int sex, Real w, Real total)
 
 TEST(ComputeWilksScoreOracle, EveryOperationRoundsOnceInTheFixedOrder)
 {
-    std::mt19937_64 random(500);
+    std::mt19937_64 random(Seed(500));
     oracle::UseExtendedRange();
     int scored = 0;
     for (int i = 0; i < 50000; ++i) {
