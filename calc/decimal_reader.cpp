@@ -8,6 +8,7 @@
 #include "wide_arithmetic.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace wilks {
 
@@ -298,6 +299,31 @@ bool TryReadDecimal(std::string_view text, char separator, Real& value) noexcept
              !RoundExactly(digits, first, last, power, magnitude))
         return false;
     value = number.negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool TryReadExactDecimal(std::string_view text, char separator, DecimalValue& value)
+{
+    Real ignored;
+    ScannedNumber number;
+    if (!TryReadDecimal(text, separator, ignored) || !Scan(text, separator, number))
+        return false;
+    const MantissaDigits& digits = number.mantissa;
+    DecimalValue exact;
+    exact.negative = number.negative;
+    const std::size_t first = digits.FirstNonZero();
+    if (first != digits.size()) {
+        const std::size_t last = digits.LastNonZero();
+        exact.digits.reserve(last - first + 1);
+        for (std::size_t i = first; i <= last; ++i)
+            exact.digits.push_back(digits[i]);
+        // The last digit kept stands size() - 1 - last places before the end of the
+        // mantissa, whose last digit is worth 10^(exponent - fraction digits).
+        exact.exponent = static_cast<long long>(number.exponent) -
+                         static_cast<long long>(digits.fraction.size()) +
+                         static_cast<long long>(digits.size() - 1 - last);
+    }
+    value = std::move(exact);
     return true;
 }
 

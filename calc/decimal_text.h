@@ -28,6 +28,19 @@ bool TryReadDecimal(std::string_view text, char separator, Real& value) noexcept
 // The same, raising EConvertError "'<text>' is not a valid floating point value".
 Real ReadDecimal(std::string_view text, char separator);
 
+// The exact value of a text: (-1)^negative x digits x 10^exponent, `digits` the
+// significant digits without leading or trailing zeros ("" for zero, either sign).
+struct DecimalValue {
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
+};
+
+// Takes exactly the texts TryReadDecimal takes (the same grammar, the same refusals of
+// values too large for an extended real), giving their exact value instead of its
+// rounding: "82.50" -> {false, "825", -1}, "-1e3" -> {true, "1", 3}, "0.0" -> {false, "", 0}.
+bool TryReadExactDecimal(std::string_view text, char separator, DecimalValue& value);
+
 // |x| to 18 significant digits, to nearest with ties to even on the exact binary value:
 // |x| ~ 0.d1d2...dcount x 10^exponent, d1 and dcount not zero. Zero (either sign) and
 // subnormals give count 0 and exponent 0.
@@ -49,5 +62,10 @@ inline RoundedDecimal RoundToSignificantDigits(Real x) { return RoundToSignifica
 //   FormatFixed(999.99, 0, 3, '.')     -> "1E3"
 //   FormatFixed(-12345678, 4, 7, ',')  -> "-1,234568E7"
 std::string FormatFixed(Real value, int digits, int significant, char separator);
+
+// The text of a value already rounded to what FormatFixed keeps of it: the fixed form with
+// `digits` places, or the exponent form when the integer part needs more than
+// `significant` digits. A count of 0 is the zero result, written without a sign.
+std::string WriteScore(RoundedDecimal rounded, int digits, int significant, char separator);
 
 } // namespace wilks

@@ -185,6 +185,11 @@ std::string FormatFixed(Real value, int digits, int significant, char separator)
         else
             CutHalfUp(r, static_cast<int>(std::min<long long>(reach, significant)));
     }
+    return WriteScore(r, digits, significant, separator);
+}
+
+std::string WriteScore(RoundedDecimal r, int digits, int significant, char separator)
+{
     if (r.count == 0)
         r = RoundedDecimal{};
     const bool minus = r.negative && r.count > 0;

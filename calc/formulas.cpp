@@ -1,0 +1,119 @@
+#include "formulas.h"
+
+#include "errors.h"
+
+#include <optional>
+
+namespace wilks {
+
+DecimalValue PoundsToKilograms(const DecimalValue& pounds)
+{
+    if (pounds.digits.empty())
+        return pounds;
+    Natural product = Natural::FromDigits(pounds.digits);
+    product.MultiplyAdd(45359237); // the international pound: 0.45359237 kg exactly
+    DecimalValue kilograms;
+    kilograms.negative = pounds.negative;
+    kilograms.digits = product.ToDigits();
+    kilograms.exponent = pounds.exponent - 8;
+    while (kilograms.digits.back() == '0') {
+        kilograms.digits.pop_back();
+        ++kilograms.exponent;
+    }
+    return kilograms;
+}
+
+namespace {
+
+// The exact value as a text the reader takes: "-0.<digits>E<power>". A power below the
+// grammar's -4999 is under 10^-5000, which reads as zero either way.
+std::string TextOf(const DecimalValue& value)
+{
+    if (value.digits.empty())
+        return value.negative ? "-0" : "0";
+    const long long power = value.exponent + static_cast<long long>(value.digits.size());
+    if (power < -4999)
+        return value.negative ? "-0" : "0";
+    return (value.negative ? "-." : ".") + value.digits + "E" + std::to_string(power);
+}
+
+FormulaScore WilksScore(int sexIndex, std::string_view bodyWeightText, std::string_view totalText,
+                        Units units, int precision, char separator)
+{
+    FormulaScore result;
+    Evaluation e;
+    if (units == Units::Kilograms) {
+        e = Evaluate(sexIndex, bodyWeightText, totalText, separator);
+    } else {
+        // Each text read as the calculator reads it, then its exact weight in kilograms.
+        DecimalValue bodyWeight, total;
+        if (!TryReadExactDecimal(bodyWeightText, separator, bodyWeight))
+            return result;
+        result.hasBodyWeight = true;
+        if (!TryReadExactDecimal(totalText, separator, total))
+            return result;
+        result.hasTotal = true;
+        e = Evaluate(sexIndex, TextOf(PoundsToKilograms(bodyWeight)), TextOf(PoundsToKilograms(total)), '.');
+    }
+    result.outcome = e.outcome;
+    result.hasBodyWeight |= e.hasBodyWeight;
+    result.hasTotal |= e.hasTotal;
+    if (units == Units::Pounds && !(e.hasBodyWeight && e.hasTotal))
+        result.outcome = Outcome::NotANumber; // the product has too many digits for a text
+    if (e.hasScore && result.outcome == Outcome::Score)
+        result.scoreText = FormatFixed(e.score, precision, precision + 3, separator);
+    return result;
+}
+
+} // namespace
+
+FormulaScore ScoreWithFormula(const ScoreSettings& settings, int sexIndex, std::string_view bodyWeightText,
+                              std::string_view totalText, int precision, char separator)
+{
+    if (settings.formula == Formula::Wilks)
+        return WilksScore(sexIndex, bodyWeightText, totalText, settings.units, precision, separator);
+
+    FormulaScore result;
+    DecimalValue bodyWeight, total;
+    result.hasBodyWeight = TryReadExactDecimal(bodyWeightText, separator, bodyWeight);
+    if (!result.hasBodyWeight)
+        return result;
+    result.hasTotal = TryReadExactDecimal(totalText, separator, total);
+    if (!result.hasTotal)
+        return result;
+    if (settings.units == Units::Pounds) {
+        bodyWeight = PoundsToKilograms(bodyWeight);
+        total = PoundsToKilograms(total);
+    }
+    const int significant = precision + 3;
+    std::optional<std::string> text;
+    switch (settings.formula) {
+    case Formula::Dots:
+        text = FormatExactScore(DotsScore(sexIndex, bodyWeight, total), precision, significant, separator);
+        break;
+    case Formula::Wilks2020:
+        text = FormatExactScore(Wilks2020Score(sexIndex, bodyWeight, total), precision, significant, separator);
+        break;
+    case Formula::IpfGl:
+        // The score is irrational (but for its zero cases), so never a rounding boundary:
+        // closer bounds decide it in the end.
+        for (int bits = 96; !text; bits *= 2)
+            text = FormatExactScore(IpfGlScore(sexIndex, settings.event, settings.equipment, bodyWeight, total, bits),
+                                    precision, significant, separator);
+        break;
+    case Formula::Wilks:
+        break;
+    }
+    result.outcome = Outcome::Score;
+    result.scoreText = std::move(*text);
+    return result;
+}
+
+std::string StatusOf(const FormulaScore& score, int sexIndex)
+{
+    if (score.outcome == Outcome::Overflow)
+        return WithClosingFullStop(EOverflow().Message());
+    return std::string(StatusText(score.outcome, sexIndex));
+}
+
+} // namespace wilks

@@ -1,0 +1,294 @@
+#include "natural.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace wilks {
+
+namespace {
+
+constexpr std::uint64_t kBase = std::uint64_t(1) << 32;
+
+int LeadingZeros32(std::uint32_t x)
+{
+    int n = 0;
+    for (std::uint32_t bit = 0x80000000u; bit != 0 && (x & bit) == 0; bit >>= 1)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+void Natural::Trim()
+{
+    while (!limbs_.empty() && limbs_.back() == 0)
+        limbs_.pop_back();
+}
+
+void Natural::Assign(std::uint64_t value)
+{
+    limbs_.clear();
+    for (; value != 0; value >>= 32)
+        limbs_.push_back(static_cast<std::uint32_t>(value));
+}
+
+Natural Natural::FromDigits(std::string_view digits)
+{
+    Natural n;
+    std::uint32_t chunk = 0, scale = 1;
+    for (const char c : digits) {
+        chunk = chunk * 10 + static_cast<std::uint32_t>(c - '0');
+        scale *= 10;
+        if (scale == 1000000000u) {
+            n.MultiplyAdd(scale, chunk);
+            chunk = 0;
+            scale = 1;
+        }
+    }
+    if (scale != 1)
+        n.MultiplyAdd(scale, chunk);
+    return n;
+}
+
+Natural Natural::PowerOfTen(int n)
+{
+    Natural p(1);
+    p.MultiplyByPowerOfTen(n);
+    return p;
+}
+
+Natural Natural::PowerOfTwo(int n)
+{
+    Natural p(1);
+    p.ShiftLeft(n);
+    return p;
+}
+
+int Natural::BitLength() const
+{
+    return limbs_.empty() ? 0 : 32 * static_cast<int>(limbs_.size()) - LeadingZeros32(limbs_.back());
+}
+
+std::string Natural::ToDigits() const
+{
+    if (IsZero())
+        return "0";
+    Natural rest = *this;
+    std::string text;
+    while (!rest.IsZero()) {
+        std::uint32_t chunk = rest.DivideBy(1000000000u);
+        for (int i = 0; i < 9; ++i, chunk /= 10)
+            text.push_back(static_cast<char>('0' + chunk % 10));
+    }
+    while (text.size() > 1 && text.back() == '0')
+        text.pop_back();
+    std::reverse(text.begin(), text.end());
+    return text;
+}
+
+void Natural::MultiplyAdd(std::uint32_t factor, std::uint32_t addend)
+{
+    std::uint64_t carry = addend;
+    for (std::uint32_t& limb : limbs_) {
+        const std::uint64_t t = std::uint64_t(limb) * factor + carry;
+        limb = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+    }
+    if (carry != 0)
+        limbs_.push_back(static_cast<std::uint32_t>(carry));
+    Trim(); // a zero factor
+}
+
+void Natural::MultiplyByPowerOfTen(int n)
+{
+    for (; n >= 9; n -= 9)
+        MultiplyAdd(1000000000u);
+    std::uint32_t rest = 1;
+    for (; n > 0; --n)
+        rest *= 10;
+    if (rest != 1)
+        MultiplyAdd(rest);
+}
+
+std::uint32_t Natural::DivideBy(std::uint32_t divisor)
+{
+    std::uint64_t remainder = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+        const std::uint64_t t = (remainder << 32) | limbs_[i];
+        limbs_[i] = static_cast<std::uint32_t>(t / divisor);
+        remainder = t % divisor;
+    }
+    Trim();
+    return static_cast<std::uint32_t>(remainder);
+}
+
+void Natural::ShiftLeft(int bits)
+{
+    if (IsZero() || bits == 0)
+        return;
+    const int whole = bits / 32, part = bits % 32;
+    if (part != 0) {
+        std::uint32_t carry = 0;
+        for (std::uint32_t& limb : limbs_) {
+            const std::uint32_t next = limb >> (32 - part);
+            limb = (limb << part) | carry;
+            carry = next;
+        }
+        if (carry != 0)
+            limbs_.push_back(carry);
+    }
+    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(whole), 0);
+}
+
+void Natural::ShiftRight(int bits)
+{
+    const std::size_t whole = static_cast<std::size_t>(bits / 32);
+    const int part = bits % 32;
+    if (whole >= limbs_.size()) {
+        limbs_.clear();
+        return;
+    }
+    limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
+    if (part != 0) {
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << (32 - part) : 0;
+            limbs_[i] = (limbs_[i] >> part) | high;
+        }
+    }
+    Trim();
+}
+
+Natural& Natural::operator+=(const Natural& other)
+{
+    if (limbs_.size() < other.limbs_.size())
+        limbs_.resize(other.limbs_.size(), 0);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+        if (i >= other.limbs_.size() && carry == 0)
+            break;
+        const std::uint64_t t = std::uint64_t(limbs_[i]) + (i < other.limbs_.size() ? other.limbs_[i] : 0) + carry;
+        limbs_[i] = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+    }
+    if (carry != 0)
+        limbs_.push_back(1);
+    return *this;
+}
+
+Natural& Natural::operator-=(const Natural& other)
+{
+    if (Compare(*this, other) < 0)
+        std::abort(); // a natural number has no room for a negative result: a fault in the caller
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+        if (i >= other.limbs_.size() && borrow == 0)
+            break;
+        std::int64_t t = std::int64_t(limbs_[i]) - (i < other.limbs_.size() ? other.limbs_[i] : 0) - borrow;
+        borrow = t < 0;
+        if (t < 0)
+            t += static_cast<std::int64_t>(kBase);
+        limbs_[i] = static_cast<std::uint32_t>(t);
+    }
+    Trim();
+    return *this;
+}
+
+Natural operator*(const Natural& a, const Natural& b)
+{
+    Natural p;
+    if (a.IsZero() || b.IsZero())
+        return p;
+    p.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+    for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
+        std::uint64_t carry = 0;
+        const std::uint64_t ai = a.limbs_[i];
+        for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
+            const std::uint64_t t = ai * b.limbs_[j] + p.limbs_[i + j] + carry;
+            p.limbs_[i + j] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        p.limbs_[i + b.limbs_.size()] = static_cast<std::uint32_t>(carry);
+    }
+    p.Trim();
+    return p;
+}
+
+int Natural::Compare(const Natural& a, const Natural& b)
+{
+    if (a.limbs_.size() != b.limbs_.size())
+        return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+    for (std::size_t i = a.limbs_.size(); i-- > 0;)
+        if (a.limbs_[i] != b.limbs_[i])
+            return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+    return 0;
+}
+
+// Long division in base 2^32 (Knuth, TAOCP vol. 2, 4.3.1, algorithm D): both operands
+// shifted so that the divisor's top limb has its top bit set, each quotient limb
+// estimated from the top two limbs of the remainder and the top one of the divisor,
+// corrected at most twice.
+void Natural::Divide(const Natural& a, const Natural& b, Natural& quotient, Natural& remainder)
+{
+    if (b.IsZero())
+        std::abort();
+    if (Compare(a, b) < 0) {
+        remainder = a;
+        quotient.limbs_.clear();
+        return;
+    }
+    if (b.limbs_.size() == 1) {
+        quotient = a;
+        remainder.Assign(quotient.DivideBy(b.limbs_[0]));
+        return;
+    }
+    const int shift = LeadingZeros32(b.limbs_.back());
+    Natural u = a, v = b;
+    u.ShiftLeft(shift);
+    v.ShiftLeft(shift);
+    const std::size_t n = v.limbs_.size();
+    if (u.limbs_.size() == a.limbs_.size())
+        u.limbs_.push_back(0); // room for the top limb
+    const std::size_t m = u.limbs_.size() - n - 1;
+    std::vector<std::uint32_t> q(m + 1, 0);
+    const std::uint64_t vTop = v.limbs_[n - 1], vNext = v.limbs_[n - 2];
+    for (std::size_t j = m + 1; j-- > 0;) {
+        const std::uint64_t top = (std::uint64_t(u.limbs_[j + n]) << 32) | u.limbs_[j + n - 1];
+        std::uint64_t qHat = top / vTop, rHat = top % vTop;
+        while (qHat >= kBase || qHat * vNext > ((rHat << 32) | u.limbs_[j + n - 2])) {
+            --qHat;
+            rHat += vTop;
+            if (rHat >= kBase)
+                break;
+        }
+        // u[j .. j + n] -= qHat x v
+        std::int64_t borrow = 0;
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t p = qHat * v.limbs_[i] + carry;
+            carry = p >> 32;
+            const std::int64_t t = std::int64_t(u.limbs_[i + j]) - std::int64_t(p & 0xFFFFFFFFu) - borrow;
+            u.limbs_[i + j] = static_cast<std::uint32_t>(t);
+            borrow = t < 0;
+        }
+        const std::int64_t t = std::int64_t(u.limbs_[j + n]) - std::int64_t(carry) - borrow;
+        u.limbs_[j + n] = static_cast<std::uint32_t>(t);
+        if (t < 0) { // the estimate was one too large: add the divisor back
+            --qHat;
+            std::uint64_t c = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t s = std::uint64_t(u.limbs_[i + j]) + v.limbs_[i] + c;
+                u.limbs_[i + j] = static_cast<std::uint32_t>(s);
+                c = s >> 32;
+            }
+            u.limbs_[j + n] = static_cast<std::uint32_t>(u.limbs_[j + n] + c);
+        }
+        q[j] = static_cast<std::uint32_t>(qHat);
+    }
+    quotient.limbs_ = std::move(q);
+    quotient.Trim();
+    u.Trim();
+    u.ShiftRight(shift);
+    remainder = std::move(u);
+}
+
+} // namespace wilks
