@@ -4,31 +4,22 @@ namespace wilks {
 
 namespace {
 
-// floor(a / (2^shift x divisor)) and whether anything was cut off.
-Natural DivideDown(Natural a, int shift, std::uint32_t divisor, bool& inexact)
+// floor(a / (2^shift x divisor)) and ceil(a / 2^shift).
+Natural Floor(Natural a, int shift, std::uint32_t divisor = 1)
 {
-    Natural cut = a;
     a.ShiftRight(shift);
-    Natural back = a;
-    back.ShiftLeft(shift);
-    inexact = back != cut;
-    inexact |= a.DivideBy(divisor) != 0;
+    if (divisor != 1)
+        a.DivideBy(divisor);
     return a;
 }
 
-Natural Floor(const Natural& a, int shift, std::uint32_t divisor = 1)
+Natural Ceiling(Natural a, int shift)
 {
-    bool inexact;
-    return DivideDown(a, shift, divisor, inexact);
-}
-
-Natural Ceiling(const Natural& a, int shift, std::uint32_t divisor = 1)
-{
-    bool inexact;
-    Natural q = DivideDown(a, shift, divisor, inexact);
+    const bool inexact = a.HasBitsBelow(shift);
+    a.ShiftRight(shift);
     if (inexact)
-        q += Natural(1);
-    return q;
+        a += Natural(1);
+    return a;
 }
 
 } // namespace
@@ -51,35 +42,28 @@ ExponentialBounds BoundExpOfMinus(const Natural& numerator, const Natural& denom
     int k = 8;
     for (Natural w = whole; !w.IsZero(); w.ShiftRight(1))
         ++k; // y < 2^(bit length of its whole part)
-    const int g = bits + k + 64;
+    const int g = bits + k + 16; // the k squarings and the series' few units of error cost k + 8 bits
 
-    // z in [zLow, zHigh] / 2^g, z = numerator x 2^(g - k) / denominator.
+    // z in [zLow, zLow + 1] / 2^g, z = numerator x 2^(g - k) / denominator.
     Natural scaled = numerator, zLow, zRemainder;
     scaled.ShiftLeft(g - k);
     Natural::Divide(scaled, denominator, zLow, zRemainder);
-    Natural zHigh = zLow;
-    if (!zRemainder.IsZero())
-        zHigh += Natural(1);
 
-    // e^z: the sum of the terms up to the last non-zero one below, and above, until a term
-    // is at most one unit; then the rest of the series, under term / 255, gets one more.
+    // e^z from below: each term rounded down from the last one rounded down, so term i lies
+    // less than 2 units below the true z^i / i! (its error is at most z / i < 1/256 of the
+    // last one's, plus one unit). The first term that rounds down to 0 is under 2 units,
+    // the rest of the series under 1, and z's own rounding (z < zLow + 1 unit) costs
+    // e^z x 2^-g < 3 units: e^z lies under 2 n + 6 units above the 1 and n terms summed.
     const Natural one = Natural::PowerOfTwo(g);
-    Natural low = one, high = one, term = one;
-    for (std::uint32_t i = 1;; ++i) {
+    Natural low = one, term = one;
+    std::uint32_t terms = 1;
+    for (std::uint32_t i = 1;; ++i, ++terms) {
         term = Floor(term * zLow, g, i);
         if (term.IsZero())
             break;
         low += term;
     }
-    term = one;
-    for (std::uint32_t i = 1;; ++i) {
-        term = Ceiling(term * zHigh, g, i);
-        high += term;
-        if (term <= Natural(1)) {
-            high += Natural(1);
-            break;
-        }
-    }
+    Natural high = low + Natural(2 * static_cast<std::uint64_t>(terms) + 4);
     for (int i = 0; i < k; ++i) {
         low = Floor(low * low, g);
         high = Ceiling(high * high, g);

@@ -81,10 +81,17 @@ FormulaScore ScoreWithFormula(const ScoreSettings& settings, int sexIndex, std::
     result.hasTotal = TryReadExactDecimal(totalText, separator, total);
     if (!result.hasTotal)
         return result;
-    if (settings.units == Units::Pounds) {
-        bodyWeight = PoundsToKilograms(bodyWeight);
-        total = PoundsToKilograms(total);
-    }
+    result.outcome = Outcome::Score;
+    result.scoreText = ExactScoreText(settings, sexIndex, bodyWeight, total, precision, separator);
+    return result;
+}
+
+std::string ExactScoreText(const ScoreSettings& settings, int sexIndex, const DecimalValue& bodyWeightIn,
+                           const DecimalValue& totalIn, int precision, char separator)
+{
+    const bool pounds = settings.units == Units::Pounds;
+    const DecimalValue& bodyWeight = pounds ? PoundsToKilograms(bodyWeightIn) : bodyWeightIn;
+    const DecimalValue& total = pounds ? PoundsToKilograms(totalIn) : totalIn;
     const int significant = precision + 3;
     std::optional<std::string> text;
     switch (settings.formula) {
@@ -97,16 +104,14 @@ FormulaScore ScoreWithFormula(const ScoreSettings& settings, int sexIndex, std::
     case Formula::IpfGl:
         // The score is irrational (but for its zero cases), so never a rounding boundary:
         // closer bounds decide it in the end.
-        for (int bits = 96; !text; bits *= 2)
+        for (int bits = 64; !text; bits *= 2)
             text = FormatExactScore(IpfGlScore(sexIndex, settings.event, settings.equipment, bodyWeight, total, bits),
                                     precision, significant, separator);
         break;
     case Formula::Wilks:
-        break;
+        return {};
     }
-    result.outcome = Outcome::Score;
-    result.scoreText = std::move(*text);
-    return result;
+    return std::move(*text);
 }
 
 std::string StatusOf(const FormulaScore& score, int sexIndex)

@@ -36,6 +36,12 @@ struct FormulaScore {
 FormulaScore ScoreWithFormula(const ScoreSettings& settings, int sexIndex, std::string_view bodyWeightText,
                               std::string_view totalText, int precision, char separator);
 
+// The text of an exact formula's score (DOTS, IPF GL, Wilks 2020) from the exact values of
+// the two texts, in the settings' units: for a scorer that reads a line once for several
+// formulas.
+std::string ExactScoreText(const ScoreSettings& settings, int sexIndex, const DecimalValue& bodyWeight,
+                           const DecimalValue& total, int precision, char separator);
+
 // The status text of a score: the calculator's, the overflow's message included.
 std::string StatusOf(const FormulaScore& score, int sexIndex);
 

@@ -137,7 +137,17 @@ void Natural::ShiftLeft(int bits)
         if (carry != 0)
             limbs_.push_back(carry);
     }
-    limbs_.insert(limbs_.begin(), static_cast<std::size_t>(whole), 0);
+    limbs_.InsertZerosAtFront(static_cast<std::size_t>(whole));
+}
+
+bool Natural::HasBitsBelow(int bits) const
+{
+    const std::size_t whole = static_cast<std::size_t>(bits / 32);
+    for (std::size_t i = 0; i < whole && i < limbs_.size(); ++i)
+        if (limbs_[i] != 0)
+            return true;
+    const int part = bits % 32;
+    return part != 0 && whole < limbs_.size() && (limbs_[whole] & ((std::uint32_t(1) << part) - 1)) != 0;
 }
 
 void Natural::ShiftRight(int bits)
@@ -148,7 +158,7 @@ void Natural::ShiftRight(int bits)
         limbs_.clear();
         return;
     }
-    limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
+    limbs_.EraseFront(whole);
     if (part != 0) {
         for (std::size_t i = 0; i < limbs_.size(); ++i) {
             const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << (32 - part) : 0;
@@ -161,7 +171,7 @@ void Natural::ShiftRight(int bits)
 Natural& Natural::operator+=(const Natural& other)
 {
     if (limbs_.size() < other.limbs_.size())
-        limbs_.resize(other.limbs_.size(), 0);
+        limbs_.resize(other.limbs_.size());
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
         if (i >= other.limbs_.size() && carry == 0)
@@ -198,7 +208,7 @@ Natural operator*(const Natural& a, const Natural& b)
     Natural p;
     if (a.IsZero() || b.IsZero())
         return p;
-    p.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+    p.limbs_.resize(a.limbs_.size() + b.limbs_.size());
     for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
         std::uint64_t carry = 0;
         const std::uint64_t ai = a.limbs_[i];
@@ -249,7 +259,8 @@ void Natural::Divide(const Natural& a, const Natural& b, Natural& quotient, Natu
     if (u.limbs_.size() == a.limbs_.size())
         u.limbs_.push_back(0); // room for the top limb
     const std::size_t m = u.limbs_.size() - n - 1;
-    std::vector<std::uint32_t> q(m + 1, 0);
+    Limbs q;
+    q.resize(m + 1);
     const std::uint64_t vTop = v.limbs_[n - 1], vNext = v.limbs_[n - 2];
     for (std::size_t j = m + 1; j-- > 0;) {
         const std::uint64_t top = (std::uint64_t(u.limbs_[j + n]) << 32) | u.limbs_[j + n - 1];

@@ -7,9 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wilks {
 
@@ -35,6 +36,8 @@ public:
     std::uint32_t DivideBy(std::uint32_t divisor);
     void ShiftLeft(int bits);
     void ShiftRight(int bits);
+    // Whether any of the lowest `bits` bits is set.
+    bool HasBitsBelow(int bits) const;
 
     Natural& operator+=(const Natural& other);
     // Only for other <= this.
@@ -53,9 +56,102 @@ public:
     friend bool operator<=(const Natural& a, const Natural& b) { return Compare(a, b) <= 0; }
 
 private:
+    // The limbs, least significant first, held in place up to kInline of them: the
+    // scores of ordinary inputs never allocate.
+    class Limbs {
+    public:
+        static constexpr std::size_t kInline = 14;
+        Limbs() = default;
+        Limbs(const Limbs& other) { *this = other; }
+        Limbs& operator=(const Limbs& other)
+        {
+            if (this != &other) {
+                Reserve(other.size_);
+                size_ = other.size_;
+                std::memcpy(data_, other.data_, size_ * sizeof(std::uint32_t));
+            }
+            return *this;
+        }
+        Limbs(Limbs&& other) noexcept { *this = std::move(other); }
+        Limbs& operator=(Limbs&& other) noexcept
+        {
+            if (this == &other)
+                return *this;
+            if (other.heap_) {
+                heap_ = std::move(other.heap_);
+                data_ = heap_.get();
+                capacity_ = other.capacity_;
+                size_ = other.size_;
+                other.data_ = other.inline_;
+                other.capacity_ = kInline;
+                other.size_ = 0;
+                return *this;
+            }
+            return *this = static_cast<const Limbs&>(other);
+        }
+
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        std::uint32_t& operator[](std::size_t i) { return data_[i]; }
+        std::uint32_t operator[](std::size_t i) const { return data_[i]; }
+        std::uint32_t back() const { return data_[size_ - 1]; }
+        std::uint32_t* begin() { return data_; }
+        std::uint32_t* end() { return data_ + size_; }
+        void clear() { size_ = 0; }
+        void pop_back() { --size_; }
+        void push_back(std::uint32_t limb)
+        {
+            Reserve(size_ + 1);
+            data_[size_++] = limb;
+        }
+        // Grows with zeros or shrinks to n limbs.
+        void resize(std::size_t n)
+        {
+            Reserve(n);
+            for (std::size_t i = size_; i < n; ++i)
+                data_[i] = 0;
+            size_ = n;
+        }
+        void InsertZerosAtFront(std::size_t n)
+        {
+            Reserve(size_ + n);
+            std::memmove(data_ + n, data_, size_ * sizeof(std::uint32_t));
+            std::memset(data_, 0, n * sizeof(std::uint32_t));
+            size_ += n;
+        }
+        void EraseFront(std::size_t n)
+        {
+            std::memmove(data_, data_ + n, (size_ - n) * sizeof(std::uint32_t));
+            size_ -= n;
+        }
+        friend bool operator==(const Limbs& a, const Limbs& b)
+        {
+            return a.size_ == b.size_ && std::memcmp(a.data_, b.data_, a.size_ * sizeof(std::uint32_t)) == 0;
+        }
+        friend bool operator!=(const Limbs& a, const Limbs& b) { return !(a == b); }
+
+    private:
+        void Reserve(std::size_t n)
+        {
+            if (n <= capacity_)
+                return;
+            const std::size_t capacity = n < 2 * capacity_ ? 2 * capacity_ : n;
+            std::unique_ptr<std::uint32_t[]> grown(new std::uint32_t[capacity]);
+            std::memcpy(grown.get(), data_, size_ * sizeof(std::uint32_t));
+            heap_ = std::move(grown);
+            data_ = heap_.get();
+            capacity_ = capacity;
+        }
+
+        std::uint32_t inline_[kInline];
+        std::unique_ptr<std::uint32_t[]> heap_;
+        std::uint32_t* data_ = inline_;
+        std::size_t size_ = 0, capacity_ = kInline;
+    };
+
     void Trim();
 
-    std::vector<std::uint32_t> limbs_; // least significant first; the top one is not zero
+    Limbs limbs_; // the top one is not zero
 };
 
 } // namespace wilks

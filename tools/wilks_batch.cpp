@@ -3,11 +3,13 @@
 #include "decimal_text.h"
 #include "errors.h"
 #include "extended.h"
+#include "formulas.h"
 #include "recalculation.h"
 #include "separator.h"
 #include "wilks.h"
 
 #include "checked_output.h"
+#include "formula_options.h"
 #include "line_reader.h"
 #include "quoted.h"
 #include "system_io.h"
@@ -26,9 +28,12 @@ namespace {
 constexpr const char* kProgram = "wilks-batch";
 
 const char kHelp[] =
-    "Usage: wilks-batch [--precision N] [--separator C] [--hex] [FILE...]\n"
+    "Usage: wilks-batch [--formula F[,F...]] [--units kg|lb] [--event sbd|bench]\n"
+    "                   [--equipment raw|equipped] [--precision N] [--separator C] [--hex]\n"
+    "                   [FILE...]\n"
     "\n"
-    "Scores lifters with the Wilks formula, exactly as the desktop calculator does.\n"
+    "Scores lifters with the Wilks formula, exactly as the desktop calculator does, and\n"
+    "with DOTS, IPF GL and Wilks 2020 to their exact values.\n"
     "Reads the named files in order (\"-\" or none: standard input). Each input line is\n"
     "\n"
     "    sex<TAB>body weight<TAB>total\n"
@@ -39,8 +44,9 @@ const char kHelp[] =
     "\n"
     "    score<TAB>status\n"
     "\n"
-    "The status is the calculator's status text (\"ОК\" with a score; otherwise the\n"
-    "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
+    "with one score column per formula asked (--formula), in the order given. The status\n"
+    "is the calculator's status text (\"ОК\" with a score; otherwise the complaint, and the\n"
+    "score is empty). A total whose product with 500 overflows gives\n"
     "an empty score and \"Floating point overflow.\". When a line was not scored, a\n"
     "summary on standard error counts the lines of each status; when no line's numbers\n"
     "could be read but would be with \",\" or \".\", it names the decimal separator used\n"
@@ -55,7 +61,30 @@ const char kHelp[] =
     "is recognised by the NUL bytes of its first line); the output is UTF-8.\n"
     "Results are written as soon as the input pauses and at the end of each file.\n"
     "\n"
+    "Formulas (x is the body weight in kilograms):\n"
+    "  wilks      the calculator's own: total x 500 / a fifth-degree polynomial of x, in\n"
+    "             80-bit extended arithmetic, for body weights of 35 to 205 kg (men) and\n"
+    "             30 to 150 kg (women); other weights get the calculator's complaint\n"
+    "  dots       total x 500 / (A x^4 + B x^3 + C x^2 + D x + E), x clamped to 40-210 kg\n"
+    "             (men) or 40-150 kg (women)\n"
+    "  gl         IPF GL points: total x max(0, 100 / (A - B e^(-C x))), x not clamped; 0\n"
+    "             below 35 kg. A, B and C by sex, --event and --equipment\n"
+    "  wilks2020  total x 600 / (a + b x + ... + f x^5), x clamped to 40-200.95 kg (men) or\n"
+    "             40-150.95 kg (women); 0 when the body weight is 0\n"
+    "Each of dots, gl and wilks2020 is the exact value of its formula at the exact values\n"
+    "of the texts (the published decimal coefficients), rounded once, half away from zero;\n"
+    "its only complaint is the one for a text that is not a number, and a zero total scores\n"
+    "0. With several formulas the status is the first complaint among them, and a formula\n"
+    "without one still gets its score.\n"
+    "\n"
     "Options:\n"
+    "  --formula F    wilks (the default), dots, gl or wilks2020; several separated by\n"
+    "                 commas or given again, one score column each, in that order\n"
+    "  --units U      kg (the default) or lb: both weights in pounds, each its exact value\n"
+    "                 x 0.45359237 kg\n"
+    "  --event E      for gl: sbd (full power, the default) or bench (bench press only)\n"
+    "  --equipment Q  for gl: raw (the default; the results database's wraps and straps\n"
+    "                 count as raw) or equipped (single-ply, multi-ply)\n"
     "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
     "                  allowed); the score keeps at most N + 3 significant digits, as in\n"
     "                  the calculator\n"
@@ -63,7 +92,8 @@ const char kHelp[] =
     "                  a sign, E or e, for reading and writing (default: the locale's, from\n"
     "                  LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is longer\n"
     "                  than one character or is not one --separator would take)\n"
-    "  --hex           write score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
+    "  --hex           with the Wilks formula alone in kilograms, write\n"
+    "                  score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
     "                  word, then the 64-bit significand); a number that was not read or\n"
     "                  computed is left empty\n"
@@ -76,6 +106,8 @@ const char kHelp[] =
     "a bad option.\n";
 
 struct Options {
+    std::vector<wilks::Formula> formulas; // none given: Wilks alone
+    wilks::ScoreSettings settings;        // units, event and equipment
     int precision = 4;
     char separator = '.';
     bool hex = false;
@@ -149,7 +181,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        if (name != "--precision" && name != "--separator")
+        if (name != "--precision" && name != "--separator" && name != "--formula" && name != "--units" &&
+            name != "--event" && name != "--equipment")
             return Usage("unknown option '" + batch::Escaped(arg) + "'");
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -158,6 +191,15 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         if (name == "--precision" && !ParsePrecision(value, options.precision))
             return Usage("--precision takes a whole number from 0 to 10, not '" + batch::Escaped(value) + "'");
+        if (name == "--formula" && !batch::ParseFormulas(value, options.formulas))
+            return Usage("--formula takes wilks, dots, gl or wilks2020, separated by commas, not '" +
+                         batch::Escaped(value) + "'");
+        if (name == "--units" && !batch::ParseUnits(value, options.settings.units))
+            return Usage("--units takes kg or lb, not '" + batch::Escaped(value) + "'");
+        if (name == "--event" && !batch::ParseEvent(value, options.settings.event))
+            return Usage("--event takes sbd or bench, not '" + batch::Escaped(value) + "'");
+        if (name == "--equipment" && !batch::ParseEquipment(value, options.settings.equipment))
+            return Usage("--equipment takes raw or equipped, not '" + batch::Escaped(value) + "'");
         if (name == "--separator")
             options.separatorGiven = true;
         if (name == "--separator" && !ParseSeparator(value, options.separator))
@@ -166,6 +208,12 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
     }
     if (options.files.empty())
         options.files.emplace_back("-");
+    if (options.formulas.empty())
+        options.formulas.push_back(wilks::Formula::Wilks);
+    const bool wilksInKilograms = options.formulas.size() == 1 && options.formulas[0] == wilks::Formula::Wilks &&
+                                  options.settings.units == wilks::Units::Kilograms;
+    if (options.hex && !wilksInKilograms)
+        return Usage("--hex writes the Wilks model's extended values: only with --formula wilks in kg");
     return 0;
 }
 
@@ -197,7 +245,7 @@ const std::string kTooLongStatus = "line too long: over 16 MB (" + std::to_strin
 
 class Scorer : private batch::LineReader::Waiter {
 public:
-    explicit Scorer(const Options& options) : options_(options) {}
+    explicit Scorer(const Options& options) : options_(options), scores_(options.formulas.size()) {}
 
     enum class Ending { Good, Bad, OutputFailed, OutOfMemory };
 
@@ -314,6 +362,8 @@ private:
             return Malformed(kUnknownSex, "unknown sex: expected 0, 1, МУЖ or ЖЕН",
                              "unknown sex " + batch::Quoted(fields[0]) + ": expected 0, 1, МУЖ or ЖЕН");
 
+        if (!options_.hex)
+            return ScoreWithFormulas(sexIndex, fields[1], fields[2]);
         const wilks::Evaluation e = wilks::Evaluate(sexIndex, fields[1], fields[2], options_.separator);
         std::string score;
         if (e.hasScore)
@@ -330,6 +380,54 @@ private:
             otherSeparator_ = SeparatorThatReads(e.hasBodyWeight ? fields[2] : fields[1]);
         WriteRecord(score, status, e.hasBodyWeight ? wilks::HexOf(e.bodyWeight) : std::string(),
                     e.hasTotal ? wilks::HexOf(e.total) : std::string());
+        return true;
+    }
+
+    // One score column per formula, then the first complaint among them (or "ОК"). The
+    // texts are read once for all the exact formulas.
+    bool ScoreWithFormulas(int sexIndex, std::string_view bodyWeight, std::string_view total)
+    {
+        wilks::DecimalValue exactBodyWeight, exactTotal;
+        bool exactRead = false, hasBodyWeight = true, hasTotal = true;
+        const wilks::FormulaScore* complaint = nullptr;
+        for (std::size_t i = 0; i < options_.formulas.size(); ++i) {
+            wilks::ScoreSettings settings = options_.settings;
+            settings.formula = options_.formulas[i];
+            wilks::FormulaScore& score = scores_[i];
+            if (settings.formula == wilks::Formula::Wilks) {
+                score = wilks::ScoreWithFormula(settings, sexIndex, bodyWeight, total, options_.precision,
+                                                options_.separator);
+            } else {
+                if (!exactRead) {
+                    exactRead = true;
+                    hasBodyWeight = wilks::TryReadExactDecimal(bodyWeight, options_.separator, exactBodyWeight);
+                    hasTotal = hasBodyWeight && wilks::TryReadExactDecimal(total, options_.separator, exactTotal);
+                }
+                score.hasBodyWeight = hasBodyWeight;
+                score.hasTotal = hasTotal;
+                score.outcome = hasTotal ? wilks::Outcome::Score : wilks::Outcome::NotANumber;
+                score.scoreText = hasTotal ? wilks::ExactScoreText(settings, sexIndex, exactBodyWeight, exactTotal,
+                                                                   options_.precision, options_.separator)
+                                           : std::string();
+            }
+            hasBodyWeight &= score.hasBodyWeight;
+            hasTotal &= score.hasTotal;
+            if (complaint == nullptr && score.outcome != wilks::Outcome::Score)
+                complaint = &score;
+        }
+        const wilks::Outcome outcome = complaint == nullptr ? wilks::Outcome::Score : complaint->outcome;
+        ++counts_[KindOf(outcome, sexIndex)];
+        if (hasBodyWeight && hasTotal)
+            ++linesRead_;
+        else if (linesRead_ == 0 && otherSeparator_ == 0)
+            otherSeparator_ = SeparatorThatReads(hasBodyWeight ? total : bodyWeight);
+        for (std::size_t i = 0; i < options_.formulas.size(); ++i) {
+            out_.Write(scores_[i].scoreText);
+            out_.Write("\t");
+        }
+        out_.Write(complaint == nullptr ? std::string(wilks::kStatusOk) : wilks::StatusOf(*complaint, sexIndex));
+        out_.Write("\n");
+        out_.EndRecord();
         return true;
     }
 
@@ -376,6 +474,8 @@ private:
     {
         out_.Write(score);
         out_.Write("\t");
+        for (std::size_t i = 1; i < options_.formulas.size(); ++i)
+            out_.Write("\t"); // a malformed line's other scores are empty too
         out_.Write(status);
         if (options_.hex) {
             out_.Write("\t");
@@ -388,6 +488,7 @@ private:
     }
 
     const Options& options_;
+    std::vector<wilks::FormulaScore> scores_; // one per formula, kept for their buffers
     batch::CheckedOutput out_{1};
     std::string problem_;
     bool lineHasNul_ = false;

@@ -179,6 +179,43 @@ TEST(Batch, PrecisionAndSeparatorOptions)
     }
 }
 
+// Expected scores: the published checks (IPF GL, the Wilks 2020 table's coefficients as
+// the scores of a total of 1), and DOTS and IPF GL worked out in exact rational and
+// 60-digit decimal arithmetic.
+TEST(Batch, FormulasUnitsAndCategories)
+{
+    const struct {
+        const char* arguments;
+        const char* input;
+        std::string out;
+    } rows[] = {
+        {"--formula gl --event sbd --equipment equipped --precision 2", "0\t92.04\t1035\n", "112.85\tОК\n"},
+        {"--formula=gl --event=bench --equipment=raw --precision=2", "1\t70.50\t122.5\n", "96.78\tОК\n"},
+        {"--formula wilks2020", "0\t40\t1\n0\t100\t1\n0\t200.95\t1\n1\t40\t1\n1\t100\t1\n1\t150.95\t1\n",
+         "1.4463\tОК\n0.7304\tОК\n0.6153\tОК\n1.8524\tОК\n1.0608\tОК\n0.9796\tОК\n"},
+        // Clamped below and above; the zero cases.
+        {"--formula WILKS2020", "0\t30\t1\n0\t250\t1\n0\t0\t600\n", "1.4463\tОК\n0.6153\tОК\n0.0000\tОК\n"},
+        {"--formula dots", "0\t82.5\t600\n1\t60\t400\n0\t300\t800\n", "406.4356\tОК\n443.4182\tОК\n396.4965\tОК\n"},
+        {"--formula gl", "0\t34.99\t600\n0\t100\t0\n", "0.0000\tОК\n0.0000\tОК\n"},
+        {"--formula dots --units lb", "0\t181.88\t1322.77\n", "406.4362\tОК\n"},
+        {"--formula dots --precision 2 --separator ,", "ЖЕН\t60\t-400\n", "-443,42\tОК\n"},
+        // Several formulas: one column each, in the order given, and the first complaint.
+        {"--formula wilks,dots --formula gl", "0\t82.5\t600\n0\t30\t600\n0\tx\t600\n",
+         "401.9439\t406.4356\t83.3100\tОК\n"
+         "\t762.6660\t0.0000\tДля мужчин вес может быть от 35 до 205 кг.\n"
+         "\t\t\tДанные введены не полностью или неверно\n"},
+    };
+    for (const auto& row : rows) {
+        const BatchRun run = Score(row.input, row.arguments);
+        EXPECT_EQ(run.out, row.out) << row.arguments;
+        EXPECT_EQ(run.status, 0) << row.arguments;
+    }
+    // A malformed line keeps one empty column per formula.
+    const BatchRun run = Score("0\t1\n", "--formula dots,gl");
+    EXPECT_EQ(run.out, "\t\texpected 3 tab-separated fields (sex, body weight, total), found 2\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST(Batch, MalformedLinesAreReportedAndTheRestScored)
 {
     const BatchRun run = Score("0\t100\n"
@@ -222,7 +259,9 @@ TEST(Batch, BadOptionsGiveUsageAndStatus2)
     for (const char* arguments : {"--precision 11", "--precision -1", "--precision", "--precision x",
                                   "--precision 011", "--precision 0x", "--precision 100", "--precision +4",
                                   "--separator ab", "--separator 5", "--separator E", "--separator ''",
-                                  "--bogus", "-x"}) {
+                                  "--bogus", "-x", "--formula", "--formula bogus", "--formula dots,",
+                                  "--units st", "--event deadlift", "--equipment none", "--hex --formula dots",
+                                  "--hex --units lb"}) {
         const BatchRun run = Score("0\t100\t700\n", arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
