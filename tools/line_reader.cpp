@@ -69,6 +69,7 @@ LineReader::Result LineReader::Next(std::string_view& line)
             const bool tooLong = skipping_ || lineEnd - begin > kMaxLineBytes;
             begin_ = scanned_ = next;
             afterNewline_ = data[next - 1] == '\n';
+            lineEnd_ = next - lineEnd == 2 ? "\r\n" : afterNewline_ ? "\n" : "\r";
             skipping_ = false;
             if (tooLong)
                 return Result::TooLong;
@@ -93,6 +94,7 @@ LineReader::Result LineReader::Next(std::string_view& line)
             if ((begin_ == end_ || nulAfterLineEnd) && !tooLong)
                 return Result::End;
             line = std::string_view(text_.data() + begin_, end_ - begin_);
+            lineEnd_ = "";
             begin_ = scanned_ = end_;
             return tooLong ? Result::TooLong : Result::Line;
         }
@@ -172,6 +174,7 @@ bool LineReader::DetectEncoding(bool atEnd)
             return false; // is the byte after it a NUL?
         encoding_ = LooksLikeUtf16(b, at, rawSize_);
     }
+    hadByteOrderMark_ = mark != 0;
     std::memmove(raw_.data(), raw_.data() + mark, rawSize_ - mark);
     rawSize_ -= mark;
     return true;

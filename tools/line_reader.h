@@ -40,6 +40,10 @@ public:
 
     Result Next(std::string_view& line);
     int Error() const { return error_; }
+    // How the last line given ended: "\n", "\r\n", "\r", or "" for a last line without one.
+    std::string_view LineEnd() const { return lineEnd_; }
+    // Whether the input started with a byte-order mark (UTF-8 or UTF-16), once a line came.
+    bool HadByteOrderMark() const { return hadByteOrderMark_; }
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16LE, Utf16BE };
@@ -65,6 +69,8 @@ private:
     bool inputEnded_ = false; // read() has returned 0
     bool ended_ = false;      // and every line before it has been given
     int error_ = 0;
+    std::string_view lineEnd_;
+    bool hadByteOrderMark_ = false;
 };
 
 } // namespace batch

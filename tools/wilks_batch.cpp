@@ -12,6 +12,7 @@
 #include "formula_options.h"
 #include "line_reader.h"
 #include "quoted.h"
+#include "table_scorer.h"
 #include "system_io.h"
 
 #include <cerrno>
@@ -31,6 +32,9 @@ const char kHelp[] =
     "Usage: wilks-batch [--formula F[,F...]] [--units kg|lb] [--event sbd|bench]\n"
     "                   [--equipment raw|equipped] [--precision N] [--separator C] [--hex]\n"
     "                   [FILE...]\n"
+    "       wilks-batch --table [--formula F[,F...]] [--overwrite] [column options]\n"
+    "                   [--units kg|lb] [--event sbd|bench] [--equipment raw|equipped]\n"
+    "                   [--precision N] [--separator C] [FILE...]\n"
     "\n"
     "Scores lifters with the Wilks formula, exactly as the desktop calculator does, and\n"
     "with DOTS, IPF GL and Wilks 2020 to their exact values.\n"
@@ -77,7 +81,31 @@ const char kHelp[] =
     "0. With several formulas the status is the first complaint among them, and a formula\n"
     "without one still gets its score.\n"
     "\n"
+    "Tables (--table): a CSV file or spreadsheet export with a header row, fields between\n"
+    "commas, semicolons or tabs (found from the header), quoted as RFC 4180 writes them\n"
+    "(quotes doubled, line ends inside quotes). The output is the input, every field and\n"
+    "line end as written, with one column appended per formula (\"Wilks\", \"DOTS\",\n"
+    "\"IPF GL\", \"Wilks 2020\"; \" (wilks-batch)\" added to a name the table already has)\n"
+    "and a \"Status\" column; one output row per input row, in order. Columns are found by\n"
+    "name in any case: sex \"Sex\" or \"Пол\" (M, F and Mx, counted as men; МУЖ, ЖЕН, 0,\n"
+    "1, М, Ж); body weight \"BodyweightKg\", \"Вес\", \"Вес (кг)\" (pounds: \"BodyweightLbs\",\n"
+    "\"Вес (фунты)\"); total \"TotalKg\", \"Сумма\", \"Сумма (кг)\" (pounds: \"TotalLbs\",\n"
+    "\"Сумма (фунты)\"); for IPF GL \"Event\" (SBD, B) and \"Equipment\" (Raw, Wraps,\n"
+    "Straps as raw; Single-ply, Multi-ply, Unlimited as equipped), where a row leaves them\n"
+    "empty --event and --equipment. Columns named in kilograms or pounds are read in their\n"
+    "unit, others in --units. Numbers in a comma-separated table use \".\"; in others the\n"
+    "separator the first rows' numbers use, else --separator or the locale's. A header\n"
+    "without the columns needed: a message naming the columns found and the names looked\n"
+    "for, exit status 2, nothing written.\n"
+    "\n"
     "Options:\n"
+    "  --table        score a table with a header row (above)\n"
+    "  --overwrite    with --table: put each score into the table's own column of its\n"
+    "                 name (\"Wilks\", \"Dots\", \"Goodlift\" or \"IPF GL\", \"Wilks2020\"), where\n"
+    "                 there is one, instead of appending a column\n"
+    "  --sex-column NAME, --weight-column NAME, --total-column NAME, --event-column NAME,\n"
+    "  --equipment-column NAME\n"
+    "                 with --table: the column of that header name (any case)\n"
     "  --formula F    wilks (the default), dots, gl or wilks2020; several separated by\n"
     "                 commas or given again, one score column each, in that order\n"
     "  --units U      kg (the default) or lb: both weights in pounds, each its exact value\n"
@@ -108,6 +136,8 @@ const char kHelp[] =
 struct Options {
     std::vector<wilks::Formula> formulas; // none given: Wilks alone
     wilks::ScoreSettings settings;        // units, event and equipment
+    bool table = false;
+    batch::TableOptions tableOptions;
     int precision = 4;
     char separator = '.';
     bool hex = false;
@@ -174,6 +204,10 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             options.hex = true;
             continue;
         }
+        if (arg == "--table" || arg == "--overwrite") {
+            (arg == "--table" ? options.table : options.tableOptions.overwrite) = true;
+            continue;
+        }
         std::string_view name = arg, value;
         bool hasValue = false;
         if (const auto eq = arg.find('='); eq != std::string_view::npos) {
@@ -181,8 +215,14 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             value = arg.substr(eq + 1);
             hasValue = true;
         }
+        std::string* column = name == "--sex-column"         ? &options.tableOptions.sexColumn
+                              : name == "--weight-column"    ? &options.tableOptions.bodyWeightColumn
+                              : name == "--total-column"     ? &options.tableOptions.totalColumn
+                              : name == "--event-column"     ? &options.tableOptions.eventColumn
+                              : name == "--equipment-column" ? &options.tableOptions.equipmentColumn
+                                                             : nullptr;
         if (name != "--precision" && name != "--separator" && name != "--formula" && name != "--units" &&
-            name != "--event" && name != "--equipment")
+            name != "--event" && name != "--equipment" && column == nullptr)
             return Usage("unknown option '" + batch::Escaped(arg) + "'");
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -194,6 +234,10 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         if (name == "--formula" && !batch::ParseFormulas(value, options.formulas))
             return Usage("--formula takes wilks, dots, gl or wilks2020, separated by commas, not '" +
                          batch::Escaped(value) + "'");
+        if (column != nullptr)
+            *column = std::string(value);
+        if (name == "--units")
+            options.tableOptions.unitsGiven = true;
         if (name == "--units" && !batch::ParseUnits(value, options.settings.units))
             return Usage("--units takes kg or lb, not '" + batch::Escaped(value) + "'");
         if (name == "--event" && !batch::ParseEvent(value, options.settings.event))
@@ -214,6 +258,16 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
                                   options.settings.units == wilks::Units::Kilograms;
     if (options.hex && !wilksInKilograms)
         return Usage("--hex writes the Wilks model's extended values: only with --formula wilks in kg");
+    if (options.hex && options.table)
+        return Usage("--hex is for lines, not --table");
+    if (options.tableOptions.overwrite && !options.table)
+        return Usage("--overwrite goes with --table");
+    batch::TableOptions& table = options.tableOptions;
+    table.formulas = options.formulas;
+    table.settings = options.settings;
+    table.precision = options.precision;
+    table.separator = options.separator;
+    table.separatorGiven = options.separatorGiven;
     return 0;
 }
 
@@ -521,7 +575,8 @@ int main(int argc, char** argv)
         return status;
 
     Scorer scorer(options);
-    bool good = true, outOfMemory = false;
+    batch::TableScorer tables(options.tableOptions, scorer.Out());
+    bool good = true, outOfMemory = false, noColumns = false;
     if (help) {
         scorer.Out().Write(kHelp);
         scorer.Out().EndRecord();
@@ -544,6 +599,17 @@ int main(int argc, char** argv)
                     if (!isStdin)
                         batch::CloseFile(fd);
                     good = false;
+                    continue;
+                }
+                if (options.table) {
+                    const batch::TableScorer::Ending ending = tables.ScoreTable(fd, name);
+                    if (!isStdin)
+                        batch::CloseFile(fd);
+                    if (ending == batch::TableScorer::Ending::OutputFailed)
+                        break;
+                    if (ending == batch::TableScorer::Ending::NoColumns)
+                        noColumns = true;
+                    good &= ending == batch::TableScorer::Ending::Good;
                     continue;
                 }
                 const Scorer::Ending ending = scorer.ScoreInput(fd, name);
@@ -569,7 +635,11 @@ int main(int argc, char** argv)
     }
     if (outOfMemory)
         return 1;
-    if (!help)
+    if (!help && !options.table)
         scorer.Summarize(SeparatorOrigin(options.separatorGiven));
+    if (options.table)
+        tables.Summarize();
+    if (noColumns)
+        return 2;
     return good ? 0 : 1;
 }
