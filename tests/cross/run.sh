@@ -58,6 +58,10 @@ make_inputs() {
   awk -v count="$LINES" -v seed=20261213 -f "$HERE/make_lines.awk" >"$WORK/generated"
   cat "$WORK/table" "$WORK/generated" >"$WORK/lines"
   tr . , <"$WORK/lines" >"$WORK/lines-comma"
+  {
+    printf 'Name,Sex,Event,Equipment,BodyweightKg,TotalKg\r\n'
+    printf '"Doe, John",M,SBD,Raw,82.5,600\r\n"Two\nLines",F,B,Single-ply,60,400\r\nX,Mx,SBD,Wraps,35,1e4000\r\n'
+  } >"$WORK/table.csv"
   mkdir -p "$WORK/files"
   printf '0\t100\t700\n' >"$WORK/files/a"
   printf '1\t60\t400\n' >"$WORK/files/b"
@@ -97,6 +101,10 @@ compare_batch() {
   compare "generated lines, default precision" "$WORK/lines" ""
   compare "generated lines, 0 places" "$WORK/lines" "" --precision=0
   compare "generated lines, comma" "$WORK/lines-comma" "" --separator , --precision 7
+  compare "generated lines, every formula" "$WORK/lines" "" --formula wilks,dots,gl,wilks2020 --precision 10
+  compare "generated lines, every formula in pounds" "$WORK/lines-comma" "" --formula gl,dots,wilks2020,wilks \
+    --units lb --event bench --equipment equipped --separator , --precision 3
+  compare "a table" "$WORK/table.csv" "" --table --formula wilks,dots,gl,wilks2020
   compare "ten-megabyte lines" "$WORK/long" "" --hex
   compare "files in order" "$WORK/files/a" "" "$WORK/files/a" - "$WORK/files/b"
   compare "a missing file" "$WORK/files/a" "" "$WORK/files/missing" "$WORK/files/b"
