@@ -4,6 +4,7 @@
 // functions.
 #include "decimal_text.h"
 #include "errors.h"
+#include "formulas.h"
 #include "integer_text.h"
 #include "recalculation.h"
 
@@ -53,6 +54,33 @@ Result Recalculate(int sexIndex, const std::string& bodyWeight, const std::strin
     r.status = std::string(wilks::StatusText(e.outcome, sexIndex));
     if (e.hasScore)
         r.score = wilks::FormatFixed(e.score, precision, precision + 3, separator);
+    return r;
+}
+
+// One score by any formula: `formula` 0 Wilks, 1 DOTS, 2 IPF GL, 3 Wilks 2020; `units` 0 kg,
+// 1 lb; for IPF GL `event` 0 full power, 1 bench press, and `equipment` 0 raw, 1 equipped.
+// Wilks in kilograms is exactly `recalculate`.
+Result Score(int formula, int units, int event, int equipment, int sexIndex, const std::string& bodyWeight,
+             const std::string& total, int precision, const std::string& separatorText)
+{
+    const char separator = SeparatorOf(separatorText);
+    wilks::ScoreSettings settings;
+    settings.formula = formula == 1   ? wilks::Formula::Dots
+                       : formula == 2 ? wilks::Formula::IpfGl
+                       : formula == 3 ? wilks::Formula::Wilks2020
+                                      : wilks::Formula::Wilks;
+    settings.units = units == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.event = event == 1 ? wilks::Event::Bench : wilks::Event::FullPower;
+    settings.equipment = equipment == 1 ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
+    const wilks::FormulaScore score =
+        wilks::ScoreWithFormula(settings, sexIndex == 1 ? 1 : 0, bodyWeight, total, precision, separator);
+    Result r;
+    r.status = wilks::StatusOf(score, sexIndex == 1 ? 1 : 0);
+    if (score.outcome == wilks::Outcome::Overflow) {
+        r.overflow = true;
+        r.message = r.status;
+    }
+    r.score = score.scoreText;
     return r;
 }
 
@@ -111,6 +139,7 @@ EMSCRIPTEN_BINDINGS(wilks_core)
         .field("status", &Result::status)
         .field("message", &Result::message);
     emscripten::function("recalculate", &Recalculate);
+    emscripten::function("score", &Score);
     emscripten::function("precisionOnLeaving", &PrecisionOnLeaving);
     emscripten::function("precisionStepped", &PrecisionStepped);
     emscripten::function("precisionConfirmed", &PrecisionConfirmed);

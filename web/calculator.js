@@ -17,6 +17,11 @@
   const Form3 = byId('Form3');         // About panel
   const Button1 = byId('Button1');     // Закрыть
   const errorBox = byId('error-box');
+  // The formula and its settings: the values are the core's numbers for them.
+  const formulaSelect = byId('formula');     // 0 Wilks, 1 DOTS, 2 IPF GL, 3 Wilks 2020
+  const unitsSelect = byId('units');         // 0 kg, 1 lb
+  const eventSelect = byId('event');         // IPF GL: 0 full power, 1 bench press
+  const equipmentSelect = byId('equipment'); // IPF GL: 0 raw, 1 equipped
 
   // The core compiles in the background while the rest of the page starts; reading the
   // separator below is the other slow step of a start (the browser's first Intl call loads
@@ -55,14 +60,15 @@
   // An overflow empties the score and puts the error's text in the status line.
   function recalculate() {
     if (!core) return;
-    const r = core.recalculate(ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, separator);
+    const r = core.score(Number(formulaSelect.value), Number(unitsSelect.value), Number(eventSelect.value),
+      Number(equipmentSelect.value), ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, separator);
     show(Edit3, r.score);
     show(StatusBar1, r.status);
     if (!r.overflow) {
       reportedOverflow = null;
       return;
     }
-    const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, separator].join('\n');
+    const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, separator, formulaSelect.value, unitsSelect.value].join('\n');
     if (input !== reportedOverflow && !errorBox.open) {
       reportedOverflow = input;
       byId('error-text').textContent = r.message;
@@ -83,6 +89,23 @@
     Edit1.value = upper;
     Edit1.setSelectionRange(start, end);
   }
+
+  // The labels say the unit and the formula; IPF GL shows its event and equipment.
+  const unitNames = ['кг', 'фунты'];
+  function showFormula() {
+    const unit = unitNames[Number(unitsSelect.value)];
+    byId('Edit1-label').textContent = `Вес (${unit})`;
+    byId('Edit2-label').textContent = `Сумма (${unit})`;
+    const scoreLabel = byId('Edit3-label');
+    const chosen = formulaSelect.options[formulaSelect.selectedIndex];
+    scoreLabel.textContent = chosen.text;
+    if (chosen.lang) scoreLabel.lang = chosen.lang; else scoreLabel.removeAttribute('lang');
+    for (const field of document.querySelectorAll('[data-for]')) field.hidden = field.dataset.for !== formulaSelect.value;
+    recalculate();
+  }
+  for (const select of [formulaSelect, unitsSelect]) select.addEventListener('change', showFormula);
+  for (const select of [eventSelect, equipmentSelect]) select.addEventListener('change', recalculate);
+  byId('formulas').addEventListener('submit', (submitted) => submitted.preventDefault());
 
   byId('fields').addEventListener('submit', (event) => event.preventDefault());
   Edit1.addEventListener('input', (event) => {
@@ -123,7 +146,7 @@
     }
   });
   window.addEventListener('languagechange', () => { separator = readSeparator(); recalculate(); });
-  window.addEventListener('pageshow', recalculate); // fields restored by the back button
+  window.addEventListener('pageshow', showFormula); // fields restored by the back button
 
   // --- Precision panel ----------------------------------------------------------------------
   // Not modal: the page keeps working under it. Every time it is entered from the rest of the
@@ -298,6 +321,6 @@
     byId('N4').disabled = false;
     performance.mark('wilks-ready'); // when the page can answer: the load figure the tests print
     upperCaseBodyWeight(); // what was typed before this script ran
-    recalculate();
+    showFormula(); // and the formula chosen before
   });
 })();

@@ -126,6 +126,47 @@ test('typing as a person gives the desktop program\'s texts', async () => {
   }
 });
 
+// The formula row by keyboard: each formula and unit, IPF GL's event and equipment. The
+// scores are the published IPF GL checks at four places (worked out in 60-digit decimals),
+// the Wilks 2020 table's coefficient for 40 kg, and DOTS in pounds in exact rationals.
+test('every formula and unit, chosen and typed from the keyboard', async () => {
+  const rows = [
+    { formula: 2, event: 0, equipment: 1, sex: 'М', weight: '92.04', total: '1035', score: '112.8549',
+      labels: ['Вес (кг)', 'Сумма (кг)', 'IPF GL'] },
+    { formula: 2, event: 1, equipment: 0, sex: 'Ж', weight: '70.50', total: '122.5', score: '96.7835' },
+    { formula: 3, sex: 'М', weight: '40', total: '1', score: '1.4463', labels: ['Вес (кг)', 'Сумма (кг)', 'Вилкс 2020'] },
+    { formula: 1, pounds: true, sex: 'М', weight: '181.88', total: '1322.77', score: '406.4362',
+      labels: ['Вес (фунты)', 'Сумма (фунты)', 'DOTS'] },
+    { formula: 1, sex: 'М', weight: 'x', total: '1', score: '', status: NOT_A_NUMBER },
+    { formula: 0, sex: 'М', weight: '100', total: '700', score: '426.0124', labels: ['Вес (кг)', 'Сумма (кг)', 'Вилкс'] },
+  ];
+  for (const row of rows) {
+    const page = await open();
+    await enter(page, row);
+    await page.keyboard.press('Tab'); // the score
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'formula', 'the formula row follows the score');
+    for (let i = 0; i < row.formula; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Tab');
+    if (row.pounds) await page.keyboard.press('ArrowDown');
+    assert.equal(await page.isVisible('#event'), row.formula === 2, 'IPF GL alone shows its event');
+    if (row.formula === 2) {
+      await page.keyboard.press('Tab');
+      for (let i = 0; i < row.event; i++) await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Tab');
+      for (let i = 0; i < row.equipment; i++) await page.keyboard.press('ArrowDown');
+    }
+    assert.equal(await score(page), row.score, `${row.formula} ${row.weight} ${row.total}`);
+    assert.equal(await status(page), row.status ?? 'ОК');
+    if (row.labels) {
+      const labels = await page.evaluate(() => ['Edit1', 'Edit2', 'Edit3'].map(
+        (id) => document.querySelector(`label[for=${id}]`).textContent));
+      assert.deepEqual(labels, row.labels);
+    }
+    await close(page);
+  }
+});
+
 test('the score follows every keystroke and the sex selector', async () => {
   const page = await open();
   await enter(page, { weight: '180', total: '500' });
