@@ -114,6 +114,32 @@ for (const separator of ['.', ',', '#']) {
   }
 }
 
+// DOTS, IPF GL and Wilks 2020, in kilograms and pounds: the core's exact formulas against
+// the native scorer's, formula by formula.
+const formulaNames = ['wilks', 'dots', 'gl', 'wilks2020'];
+let formulaLines = 0;
+for (const formula of [1, 2, 3]) {
+  for (const units of [0, 1]) {
+    for (const precision of [0, 4, 10]) {
+      const event = (formula + units + precision) % 2, equipment = (units + precision) % 2;
+      const args = ['--formula', formulaNames[formula], '--units', units ? 'lb' : 'kg', '--event', event ? 'bench' : 'sbd',
+                    '--equipment', equipment ? 'equipped' : 'raw', '--precision', String(precision), '--separator', '.'];
+      const want = execFileSync(batchPath, args, { input: inputs.join('\n') + '\n', maxBuffer: 1 << 28, env: { LC_ALL: 'C' },
+                                                   stdio: ['pipe', 'pipe', 'ignore'] })
+        .toString('utf8').replace(/\n$/, '').split('\n');
+      inputs.forEach((line, i) => {
+        const [sex, weight, total] = line.split('\t');
+        const r = core.score(formula, units, event, equipment, Number(sex), weight, total, precision, '.');
+        if (`${r.score}\t${r.status}` !== want[i] && ++failures <= 20) {
+          console.error(`FAIL ${args.join(' ')} line ${i + 1}: ${JSON.stringify(line.slice(0, 80))}\n` +
+                        `  native ${JSON.stringify(want[i])}\n  wasm   ${JSON.stringify(`${r.score}\t${r.status}`)}`);
+        }
+      });
+      formulaLines += inputs.length;
+    }
+  }
+}
+
 let corpusLines = 0;
 if (corpusFolder) {
   const files = readdirSync(corpusFolder).filter((f) => /^corpus-\d+\.txt$/.test(f));
@@ -164,7 +190,8 @@ for (const [text, leaving, up, down, confirmed] of precisionRows) {
 }
 
 console.log(`core under Node: ${compared} lines compared with the native batch scorer ` +
-            `(${corpusLines} of them the oracle's inputs, at ten decimals), ` +
+            `(${corpusLines} of them the oracle's inputs, at ten decimals), ${formulaLines} by DOTS, IPF GL and ` +
+            `Wilks 2020, ` +
             `${separators.length} separators, ${precisionRows.length} precision box texts: ` +
             (failures ? `${failures} FAILED` : 'all identical'));
 process.exit(failures ? 1 : 0);
