@@ -84,6 +84,40 @@ Result Score(int formula, int units, int event, int equipment, int sexIndex, con
     return r;
 }
 
+// A table row's scores: Wilks, DOTS, IPF GL and Wilks 2020 for one lifter, the texts read
+// once, and the first complaint among them (or "ОК").
+struct RowScores {
+    std::string wilks, dots, gl, wilks2020, status;
+};
+
+RowScores ScoreRow(int units, int event, int equipment, int sexIndex, const std::string& bodyWeight,
+                   const std::string& total, int precision, const std::string& separatorText)
+{
+    const char separator = SeparatorOf(separatorText);
+    const int sex = sexIndex == 1 ? 1 : 0;
+    wilks::ScoreSettings settings;
+    settings.units = units == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.event = event == 1 ? wilks::Event::Bench : wilks::Event::FullPower;
+    settings.equipment = equipment == 1 ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
+    RowScores row;
+    const wilks::FormulaScore w = wilks::ScoreWithFormula(settings, sex, bodyWeight, total, precision, separator);
+    row.wilks = w.scoreText;
+    wilks::DecimalValue weightValue, totalValue;
+    if (!wilks::TryReadExactDecimal(bodyWeight, separator, weightValue) ||
+        !wilks::TryReadExactDecimal(total, separator, totalValue)) {
+        row.status = std::string(wilks::kStatusNotANumber);
+        return row;
+    }
+    std::string* texts[] = {&row.dots, &row.gl, &row.wilks2020};
+    const wilks::Formula formulas[] = {wilks::Formula::Dots, wilks::Formula::IpfGl, wilks::Formula::Wilks2020};
+    for (int i = 0; i < 3; ++i) {
+        settings.formula = formulas[i];
+        *texts[i] = wilks::ExactScoreText(settings, sex, weightValue, totalValue, precision, separator);
+    }
+    row.status = wilks::StatusOf(w, sex);
+    return row;
+}
+
 constexpr int kMinPrecision = 0;
 constexpr int kMaxPrecision = 10;
 
@@ -140,6 +174,13 @@ EMSCRIPTEN_BINDINGS(wilks_core)
         .field("message", &Result::message);
     emscripten::function("recalculate", &Recalculate);
     emscripten::function("score", &Score);
+    emscripten::value_object<RowScores>("RowScores")
+        .field("wilks", &RowScores::wilks)
+        .field("dots", &RowScores::dots)
+        .field("gl", &RowScores::gl)
+        .field("wilks2020", &RowScores::wilks2020)
+        .field("status", &RowScores::status);
+    emscripten::function("scoreRow", &ScoreRow);
     emscripten::function("precisionOnLeaving", &PrecisionOnLeaving);
     emscripten::function("precisionStepped", &PrecisionStepped);
     emscripten::function("precisionConfirmed", &PrecisionConfirmed);

@@ -312,6 +312,19 @@
   byId('N4').addEventListener('click', N4Click);
   byId('N5').addEventListener('click', N5Click);
 
+  // --- For the table below the window (table.js) ----------------------------------------------
+  // What it scores with: the same precision, separator, units and IPF GL category as the
+  // fields; told by a "wilks-settings" event when any of them changes.
+  window.wilksPage = () => ({
+    core: coreLoading,
+    settings: { units: Number(unitsSelect.value), event: Number(eventSelect.value),
+                equipment: Number(equipmentSelect.value), precision: Precision, separator },
+  });
+  const settingsChanged = () => document.dispatchEvent(new Event('wilks-settings'));
+  for (const select of [unitsSelect, eventSelect, equipmentSelect]) select.addEventListener('change', settingsChanged);
+  BitBtn1.addEventListener('click', settingsChanged);
+  window.addEventListener('languagechange', settingsChanged);
+
   // --- Start ---------------------------------------------------------------------------------
 
   // The precision menu waits for the core (disabled in the page until then): its box is

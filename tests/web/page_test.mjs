@@ -60,7 +60,9 @@ async function open({ url = fileUrl, locale = 'en-US', viewport = { width: 1024,
   const problems = [];
   const origin = url.startsWith('file:') ? 'file:' : httpUrl;
   page.on('request', (r) => {
-    if (!r.url().startsWith(origin) && !r.url().startsWith('data:')) problems.push(`request to ${r.url()}`);
+    if (!r.url().startsWith(origin) && !r.url().startsWith('data:') && !r.url().startsWith('blob:')) {
+      problems.push(`request to ${r.url()}`);
+    }
   });
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
@@ -165,6 +167,107 @@ test('every formula and unit, chosen and typed from the keyboard', async () => {
     }
     await close(page);
   }
+});
+
+// --- The meet's table ------------------------------------------------------------------------
+// Scores: Wilks from the desktop program's tests, DOTS and Wilks 2020 in exact rationals, IPF
+// GL in 60-digit decimals.
+const lifterA = ['426.0124', '430.8610', '88.4305', '511.2796', 'ОК'];   // МУЖ 100 kg, 700 kg
+const lifterB = ['445.9548', '443.4182', '90.4161', '527.7444', 'ОК'];   // ЖЕН 60 kg, 400 kg
+
+async function paste(page, text) {
+  await page.focus('#table-paste');
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    document.getElementById('table-paste').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+const tableDone = (page) => page.waitForFunction(() => document.getElementById('table-progress').hidden &&
+  !document.getElementById('table-frame').hidden, null, { timeout: 120000 });
+const tableRows = (page) => page.evaluate(() => [...document.querySelectorAll('#table-view tbody tr:not(.spacer)')]
+  .map((tr) => [...tr.cells].map((td) => td.textContent)));
+
+test('a table pasted from a spreadsheet, with and without its header, copied back in its order', async () => {
+  const page = await open({ url: httpUrl });
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await paste(page, 'Имя\tПол\tВес\tСумма\r\nИванов\tМУЖ\t100\t700\r\nПетрова\tЖ\t60\t400\r\nX\t?\t60\t400\r\n');
+  await tableDone(page);
+  assert.deepEqual(await tableRows(page), [['Иванов', 'МУЖ', '100', '700', ...lifterA],
+    ['Петрова', 'Ж', '60', '400', ...lifterB], ['X', '?', '60', '400', '', '', '', '', 'неизвестный пол']]);
+  const heads = await page.evaluate(() => [...document.querySelectorAll('#table-view th')].map((th) => th.textContent));
+  assert.deepEqual(heads, ['Имя', 'Пол', 'Вес', 'Сумма', 'Вилкс', 'DOTS', 'IPF GL', 'Вилкс 2020', 'Статус']);
+
+  // Sorted by DOTS, highest first; copied back in the pasted order.
+  await page.click('#table-view th.score button >> text=DOTS');
+  assert.equal((await tableRows(page))[0][0], 'Петрова');
+  assert.equal(await page.getAttribute('#table-view th.score:nth-of-type(6)', 'aria-sort'), 'descending');
+  await page.click('#table-copy');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, 'Имя\tПол\tВес\tСумма\tВилкс\tDOTS\tIPF GL\tВилкс 2020\tСтатус\n' +
+    `Иванов\tМУЖ\t100\t700\t${lifterA.join('\t')}\nПетрова\tЖ\t60\t400\t${lifterB.join('\t')}\n` +
+    'X\t?\t60\t400\t\t\t\t\tнеизвестный пол\n');
+
+  // Rows without their header: sex, then the body weight and the total by their contents.
+  await paste(page, 'Иванов\tМ\t100\t250\t700\nПетрова\tF\t60\t150\t400\n');
+  await tableDone(page);
+  assert.deepEqual((await tableRows(page)).map((r) => r.slice(5)), [lifterA, lifterB]);
+  await close(page);
+});
+
+test('a file opened or dropped: UTF-16 from a spreadsheet, the database\'s columns, downloaded as CSV', async () => {
+  const page = await open(); // from disk: no worker there, the page scores it itself
+  const csv = 'Name,Sex,Event,Equipment,BodyweightKg,TotalKg\r\n"Doe, John",M,SBD,Raw,100,700\r\n' +
+              '"Two\nLines",F,SBD,Raw,60,400\r\n';
+  const utf16 = [0xFF, 0xFE, ...[...csv].flatMap((c) => [c.charCodeAt(0) & 0xFF, c.charCodeAt(0) >> 8])];
+  await page.setInputFiles('#table-file', { name: 'meet.csv', mimeType: 'text/csv', buffer: Buffer.from(utf16) });
+  await tableDone(page);
+  assert.deepEqual(await tableRows(page), [['Doe, John', 'M', 'SBD', 'Raw', '100', '700', ...lifterA],
+    ['Two\nLines', 'F', 'SBD', 'Raw', '60', '400', ...lifterB]]);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#table-download')]);
+  const saved = readFileSync(await download.path(), 'utf8');
+  assert.equal(saved, '\uFEFFName,Sex,Event,Equipment,BodyweightKg,TotalKg,Вилкс,DOTS,IPF GL,Вилкс 2020,Статус\r\n' +
+    `"Doe, John",M,SBD,Raw,100,700,${lifterA.join(',')}\r\n"Two\nLines",F,SBD,Raw,60,400,${lifterB.join(',')}\r\n`);
+
+  // Dropped on the table's panel.
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['Sex;Вес;Сумма\nЖЕН;60;400\n'], 'ru.csv', { type: 'text/csv' }));
+    document.getElementById('table-section').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true,
+                                                                                     cancelable: true }));
+  });
+  await page.waitForFunction(() => [...document.querySelectorAll('#table-view tbody td')].some((td) => td.textContent === 'ЖЕН'));
+  await tableDone(page);
+  assert.deepEqual(await tableRows(page), [['ЖЕН', '60', '400', ...lifterB]]);
+  await close(page);
+});
+
+test('100,000 rows: scored off the page\'s thread, the calculator answering meanwhile, few rows in the page', async () => {
+  const page = await open({ url: httpUrl });
+  let text = 'Name\tSex\tBodyweightKg\tTotalKg\n';
+  for (let i = 0; i < 100000; i++) text += i === 70000 ? 'bad\tQ\t1\t1\n' : `L${i}\t${i % 2 ? 'F' : 'M'}\t${i % 2 ? 60 : 100}\t${i % 2 ? 400 : 700}\n`;
+  await paste(page, text);
+  await page.focus('#Edit1');
+  await page.keyboard.type('100');
+  await page.focus('#Edit2');
+  await page.keyboard.type('700');
+  assert.equal(await score(page), '426.0124', 'the calculator answers while the table is scored');
+  const progressWhileTyping = await page.evaluate(() => document.getElementById('table-progress').value);
+  await tableDone(page);
+  console.log(`  100,000 rows: the calculator answered with the table ${(progressWhileTyping * 100).toFixed(0)} % scored`);
+  const inPage = await page.evaluate(() => document.querySelectorAll('#table-view tbody tr').length);
+  assert.ok(inPage < 200, `${inPage} rows in the page`);
+  // The malformed row keeps its place, with its status.
+  await page.evaluate(() => {
+    const frame = document.getElementById('table-frame');
+    frame.scrollTop = frame.scrollHeight * 0.7;
+  });
+  await page.waitForFunction(() => [...document.querySelectorAll('#table-view tbody td')].some((td) => td.textContent === 'bad'));
+  const bad = (await tableRows(page)).find((r) => r[0] === 'bad');
+  assert.deepEqual(bad.slice(4), ['', '', '', '', 'неизвестный пол']);
+  assert.equal(await page.getAttribute('#table-view', 'aria-rowcount'), '100001');
+  await close(page);
 });
 
 test('the score follows every keystroke and the sex selector', async () => {
