@@ -764,22 +764,29 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
         {"CR CR LF: an empty line between", a + "\r\r\n" + b, scoredA + empty + scoredB},
         {"LF CR: an empty line between", a + "\n\r" + b, scoredA + empty + scoredB},
         {"UTF-16LE with CR", Utf16(u"0\t100\t700\r1\t60\t400\r", true), scoredA + scoredB},
+        // The CR is the last byte of the first 64 KB read, its LF the first of the next.
+        {"CR LF across two reads", "0\t" + std::string(65535 - 9, '0') + "100\t700\r\n" + b,
+         scoredA + scoredB},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Score(row.input).out, row.out);
     }
-    // Through a pipe, piece by piece: a CR read on its own, its LF still to come, is one
-    // line end all the same, and each result comes as soon as its line is known to be over
-    // (a CR needs the next byte; a first line says at once that it is no UTF-16).
+    // Through a pipe, piece by piece: each result comes as soon as its line end has come,
+    // whatever the line end (a first line says at once that it is no UTF-16), and a CR
+    // read on its own, its LF still to come, is one line end all the same.
     const struct {
         std::vector<std::string> pieces;
         std::vector<std::string> results; // what has come out after each piece
         std::string atEnd;                // and after the input is closed
     } sequences[] = {
-        {{a + "\r", "\n" + b + "\r", "\n"}, {"", scoredA, scoredB}, ""},
-        {{a + "\r" + b + "\r", a + "\r"}, {scoredA, scoredB}, scoredA},
+        {{a + "\r", "\n" + b + "\r", "\n"}, {scoredA, scoredB, ""}, ""},
+        {{a + "\r" + b + "\r", a + "\r"}, {scoredA + scoredB, scoredA}, ""},
+        {{a + "\r", "\r", b + "\r\n"}, {scoredA, empty, scoredB}, ""},
         {{b + "\n", a + "\n"}, {scoredB, scoredA}, ""}, // its LF at an even place: no wait for "\n\0"
+        {{Utf16(u"0\t100\t700\r", true), Utf16(u"\n1\t60\t400\r", true, false), Utf16(u"\n", true, false)},
+         {scoredA, scoredB, ""},
+         ""},
     };
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.pieces.front());
