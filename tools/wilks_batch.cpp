@@ -193,7 +193,9 @@ enum Kind {
     kKinds
 };
 
-const std::string kTooLongStatus = "line too long: over 16 MB (" + std::to_string(batch::kMaxLineBytes) + " bytes)";
+// A literal, so that nothing is allocated before main() can report running out of memory.
+constexpr const char* kTooLongStatus = "line too long: over 16 MB (16777216 bytes)";
+static_assert(batch::kMaxLineBytes == 16777216, "kTooLongStatus names the limit");
 
 class Scorer : private batch::LineReader::Waiter {
 public:
@@ -209,8 +211,11 @@ public:
         try {
             return ScoreLines(fd, name, number);
         } catch (const std::bad_alloc&) {
-            out_.Flush();
-            std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, std::strerror(ENOMEM));
+            out_.Flush(); // the whole records only: one being written is lost with its line
+            if (number == 0)
+                std::fprintf(stderr, "%s: %s: %s\n", kProgram, name.c_str(), std::strerror(ENOMEM));
+            else
+                std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, std::strerror(ENOMEM));
             return out_.Failed() ? Ending::OutputFailed : Ending::OutOfMemory;
         }
     }
@@ -411,7 +416,9 @@ std::string SeparatorOrigin(bool fromOption)
 
 } // namespace
 
-int main(int argc, char** argv)
+// Running out of memory anywhere (reading the options, the summary) ends it with a message
+// and status 1, as while scoring; what was written before ends with a whole record.
+int main(int argc, char** argv) try
 {
     const bool stdinWasClosed = batch::PrepareStandardDescriptors() & 1;
     Options options;
@@ -471,4 +478,7 @@ int main(int argc, char** argv)
     if (!help)
         scorer.Summarize(SeparatorOrigin(options.separatorGiven));
     return good ? 0 : 1;
+} catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
+    return 1;
 }

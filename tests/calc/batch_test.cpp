@@ -56,9 +56,14 @@ std::string TempDir()
 
 // In a child process: becomes the scorer with `arguments` (through the shell, so that
 // WILKS_BATCH may start with an emulator's command).
+// WILKS_TEST_PRELOAD in the environment names a library preloaded into the scorer alone.
 [[noreturn]] void ExecScorer(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words{"sh", "-c", "exec " WILKS_BATCH " \"$@\"", "sh"};
+    std::vector<std::string> words{"sh", "-c",
+                                   std::getenv("WILKS_TEST_PRELOAD") != nullptr
+                                       ? "exec env LD_PRELOAD=\"$WILKS_TEST_PRELOAD\" " WILKS_BATCH " \"$@\""
+                                       : "exec " WILKS_BATCH " \"$@\"",
+                                   "sh"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -699,6 +704,76 @@ TEST(BatchInput, RunningOutOfMemoryKeepsWhatWasScored)
         EXPECT_TRUE(ReadFile(dir + "/out") == row.out) << ReadFile(dir + "/out").size() << " bytes";
         EXPECT_EQ(run.err, row.err);
         EXPECT_EQ(run.code, row.code);
+    }
+    std::system(("rm -rf " + dir).c_str());
+#endif
+}
+
+// Memory running out at each allocation of a run in turn, that one alone or it and every
+// later one: the output written is the whole run's up to a whole line, and the scorer
+// either noticed nothing (the same output, messages and status) or exits 1 with a message
+// that says memory ran out; never a crash. Allocations are made to fail by a library
+// preloaded into the scorer.
+TEST(BatchOutput, RunningOutOfMemoryAnywhereEndsOnAWholeLineWithStatus1)
+{
+#ifndef WILKS_FAILING_ALLOCATION
+    GTEST_SKIP() << "allocations are made to fail with glibc only, and not under sanitizers or emulators";
+#else
+    const std::string dir = TempDir();
+    // Every kind of line and message: results, a malformed line, numbers that cannot be
+    // read (more than get a message), the separator hint, an input that cannot be opened.
+    std::ofstream(dir + "/in", std::ios::binary) << "0\t100\t700\n1\t60\t400\nx\t1\t2\n0\t82,5\t600\n"
+                                                 << Repeat("0\t\t700\n", 12) << "1\t60\t400\n";
+    std::ofstream(dir + "/in2", std::ios::binary) << "0\t100\t700\n";
+    const std::vector<std::string> runs[] = {
+        {"--precision", "2", "--hex", dir + "/in", dir + "/missing", dir + "/in2"},
+        {"--separator=,", dir + "/in"},
+        {"--help"},
+    };
+    struct Outcome {
+        std::string out, err;
+        int code, signal;
+    };
+    const auto run = [&](const std::vector<std::string>& arguments, const char* variable, long long allocation) {
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const std::string number = std::to_string(allocation);
+        const ChildRun child = RunChild(arguments, -1, out, [&] {
+            setenv("WILKS_TEST_PRELOAD", WILKS_FAILING_ALLOCATION, 1);
+            const bool counting = std::strcmp(variable, "WILKS_COUNT_ALLOCATIONS") == 0;
+            setenv(variable, (counting ? dir + "/count" : number).c_str(), 1);
+        });
+        close(out);
+        return Outcome{ReadFile(dir + "/out"), child.err, child.code, child.signal};
+    };
+    const std::string outOfMemory = std::string(": ") + std::strerror(ENOMEM) + "\n";
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome whole = run(arguments, "WILKS_COUNT_ALLOCATIONS", 0);
+        const long long allocations = std::atoll(ReadFile(dir + "/count").c_str());
+        ASSERT_GT(allocations, 0);
+        ASSERT_EQ(whole.signal, 0);
+        std::printf("%s: %lld allocations, each made to fail\n", arguments.front().c_str(), allocations);
+        for (const char* variable : {"WILKS_FAIL_ALLOCATION", "WILKS_FAIL_FROM"}) {
+            for (long long allocation = 1; allocation <= allocations; ++allocation) {
+                SCOPED_TRACE(std::string(variable) + "=" + std::to_string(allocation));
+                const Outcome failed = run(arguments, variable, allocation);
+                EXPECT_EQ(failed.signal, 0) << failed.err;
+                EXPECT_TRUE(failed.out.empty() || failed.out.back() == '\n') << failed.out;
+                EXPECT_EQ(whole.out.compare(0, failed.out.size(), failed.out), 0) << failed.out;
+                if (failed.out == whole.out && failed.err == whole.err) {
+                    EXPECT_EQ(failed.code, whole.code);
+                    continue;
+                }
+                EXPECT_EQ(failed.code, 1);
+                EXPECT_TRUE(failed.err.size() >= outOfMemory.size() &&
+                            failed.err.compare(failed.err.size() - outOfMemory.size(), outOfMemory.size(),
+                                               outOfMemory) == 0)
+                    << failed.err;
+                std::size_t start = 0;
+                for (std::size_t end; (end = failed.err.find('\n', start)) != std::string::npos; start = end + 1)
+                    EXPECT_EQ(failed.err.compare(start, 13, "wilks-batch: "), 0) << failed.err;
+            }
+        }
     }
     std::system(("rm -rf " + dir).c_str());
 #endif
