@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +124,17 @@ inline int PrepareStandardDescriptors()
     }
 #endif
     return closed;
+}
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default ends the
+// program with half a record written and no message. Ignored, the write fails with EFBIG
+// instead and goes the way of every other failed write. A blocked signal's disposition
+// counts too: ignoring it also drops one that is pending.
+inline void FailWritesInsteadOfSignals()
+{
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 // After a write that failed part-way: cuts the last `tail` bytes written off again, when

@@ -421,6 +421,7 @@ std::string SeparatorOrigin(bool fromOption)
 int main(int argc, char** argv) try
 {
     const bool stdinWasClosed = batch::PrepareStandardDescriptors() & 1;
+    batch::FailWritesInsteadOfSignals();
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)

@@ -293,6 +293,28 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
              setrlimit(RLIMIT_FSIZE, &limit);
          },
          EFBIG, false, true},
+        // As `ulimit -f` or `prlimit --fsize` leave it: the signal would end the scorer in
+        // the middle of a record, with no message.
+        {"file over the size limit, SIGXFSZ at its default",
+         [dir] { return open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); },
+         [] {
+             signal(SIGXFSZ, SIG_DFL);
+             const rlimit limit{100'001, 100'001};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         EFBIG, false, true},
+        {"file over the size limit, SIGXFSZ blocked",
+         [dir] { return open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); },
+         [] {
+             signal(SIGXFSZ, SIG_DFL);
+             sigset_t blocked;
+             sigemptyset(&blocked);
+             sigaddset(&blocked, SIGXFSZ);
+             sigprocmask(SIG_BLOCK, &blocked, nullptr);
+             const rlimit limit{100'001, 100'001};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         EFBIG, false, true},
     };
     for (const auto& row : rows) {
         for (const std::string* input : {&big, &small}) {
@@ -304,6 +326,7 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
             const ChildRun run = RunChild({dir + "/in"}, -1, out, row.prepare);
             if (out >= 0)
                 close(out);
+            EXPECT_EQ(run.signal, 0);
             EXPECT_EQ(run.err, std::string("wilks-batch: standard output: ") + std::strerror(row.error) + "\n");
             EXPECT_EQ(run.code, 1);
             EXPECT_EQ(ReadFile(dir + "/in"), *input);
