@@ -420,7 +420,8 @@ std::string SeparatorOrigin(bool fromOption)
 // and status 1, as while scoring; what was written before ends with a whole record.
 int main(int argc, char** argv) try
 {
-    const bool stdinWasClosed = batch::PrepareStandardDescriptors() & 1;
+    const int closedStandard = batch::PrepareStandardDescriptors();
+    const bool stdinWasClosed = closedStandard & 1;
     batch::FailWritesInsteadOfSignals();
     Options options;
     bool help = false;
@@ -446,8 +447,15 @@ int main(int argc, char** argv) try
                     good = false;
                     continue;
                 }
-                if (batch::SameRegularFile(fd, 1)) {
-                    scorer.Complain(name + ": input file is output file");
+                // Refused: a closed standard descriptor under another name (/proc/self/fd/0),
+                // which reads as empty; our own output, which never ends or never comes.
+                const char* refused = !isStdin && batch::OpensClosedStandardDescriptor(fd, closedStandard)
+                                          ? std::strerror(EBADF)
+                                      : batch::SameRegularFile(fd, 1) ? "input file is output file"
+                                      : batch::SamePipe(fd, 1)        ? "input is the pipe standard output writes to"
+                                                                      : nullptr;
+                if (refused != nullptr) {
+                    scorer.Complain(name + ": " + refused);
                     if (!isStdin)
                         batch::CloseFile(fd);
                     good = false;

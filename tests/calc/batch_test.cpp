@@ -503,6 +503,9 @@ TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
          std::string("/dev/stdin: ") + std::strerror(EBADF)},
         {"closed standard input named /dev/fd/0", {"/dev/fd/0", good}, [] { return -1; },
          std::string("/dev/fd/0: ") + std::strerror(EBADF)},
+        // Under any other name too: it must not read as an empty input.
+        {"closed standard input named /proc/self/fd/0", {"/proc/self/fd/0", good}, [] { return -1; },
+         std::string("/proc/self/fd/0: ") + std::strerror(EBADF)},
         {"a file name with a line end, an escape sequence and a byte that is not UTF-8",
          {dir + "/no\nfile\x1B[2J\xFF\\", good}, [] { return -1; },
          dir + "/no\\x0Afile\\x1B[2J\\xFF\\\\: " + std::strerror(ENOENT)},
@@ -521,13 +524,18 @@ TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
         EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
         EXPECT_EQ(run.code, 1);
     }
-    // A closed standard input that is not used is no error.
-    const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const ChildRun run = RunChild({good}, -1, out);
-    close(out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
-    EXPECT_EQ(run.code, 0);
+    // A closed standard input that is not used is no error, and /dev/null stays an empty
+    // input.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{good},
+                                                      std::vector<std::string>{"/dev/null", good}}) {
+        SCOPED_TRACE(arguments.front());
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const ChildRun run = RunChild(arguments, -1, out);
+        close(out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
+        EXPECT_EQ(run.code, 0);
+    }
     std::system(("rm -rf " + dir).c_str());
 }
 
@@ -550,6 +558,40 @@ TEST(BatchInput, AnInputThatIsTheOutputFileIsNotRead)
         EXPECT_EQ(run.code, 1);
     }
     EXPECT_EQ(ReadFile(dir + "/meet"), "0\t100\t700\n445.9548\tОК\n445.9548\tОК\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// Standard output's own pipe named as an input (or given as standard input) would wait
+// for ever for what only the scorer could write: refused, the other inputs scored. An
+// alarm ends a scorer that hangs all the same.
+TEST(BatchInput, AnInputThatIsTheOutputPipeIsRefused)
+{
+    const std::string dir = TempDir();
+    const std::string good = dir + "/good";
+    std::ofstream(good) << "0\t100\t700\n";
+    const std::string refused = ": input is the pipe standard output writes to\n";
+    const struct {
+        std::vector<std::string> arguments;
+        bool standardInputIsThePipe;
+        std::string err;
+    } rows[] = {
+        {{"/proc/self/fd/1", good}, false, "wilks-batch: /proc/self/fd/1" + refused},
+        {{"/dev/stdout", good, "/dev/fd/1"}, false, "wilks-batch: /dev/stdout" + refused + "wilks-batch: /dev/fd/1" + refused},
+        {{"-", good}, true, "wilks-batch: <stdin>" + refused},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.front());
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        const ChildRun run = RunChild(row.arguments, row.standardInputIsThePipe ? ends[0] : -1, ends[1],
+                                      [] { alarm(30); });
+        close(ends[1]);
+        EXPECT_EQ(ReadUntil(ends[0], 1000), "426.0124\tОК\n");
+        close(ends[0]);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.code, 1);
+    }
     std::system(("rm -rf " + dir).c_str());
 }
 
