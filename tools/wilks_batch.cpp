@@ -10,6 +10,7 @@
 #include "checked_output.h"
 #include "line_reader.h"
 #include "quoted.h"
+#include "separator_origin.h"
 #include "system_io.h"
 
 #include <cerrno>
@@ -197,6 +198,9 @@ enum Kind {
 constexpr const char* kTooLongStatus = "line too long: over 16 MB (16777216 bytes)";
 static_assert(batch::kMaxLineBytes == 16777216, "kTooLongStatus names the limit");
 
+// Lines whose numbers could not be read get a message of their own, the first ones only.
+constexpr long long kNotANumberMessages = 10;
+
 class Scorer : private batch::LineReader::Waiter {
 public:
     explicit Scorer(const Options& options) : options_(options) {}
@@ -231,6 +235,9 @@ public:
                 if (!ScoreLine(line)) {
                     Complain(name + ":" + std::to_string(number) + ": " + problem_);
                     good = false;
+                } else if (!notANumber_.empty()) {
+                    Complain(name + ":" + std::to_string(number) + ": " + notANumber_);
+                    notANumber_.clear();
                 }
             } else if (result == batch::LineReader::Result::TooLong) {
                 lineHasNul_ = false;
@@ -260,16 +267,21 @@ public:
         std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     }
 
-    // When a line was not scored: how many lines got each status, and, when no number at
-    // all could be read, which separator was used and how to give another.
-    void Summarize(const std::string& separatorOrigin)
+    // When a line was not scored: how many lines got each status, and, when numbers that
+    // could not be read would be with the other common separator, how many, which
+    // separator was used and how to give the other. True when it gave that hint: the
+    // separator was most likely wrong, and the run counts as failed.
+    bool Summarize(const std::string& separatorOrigin)
     {
         long long total = 0;
         for (long long count : counts_)
             total += count;
         const long long unscored = total - counts_[kScored];
         if (unscored == 0)
-            return;
+            return false;
+        if (const long long unshown = counts_[kNotANumber] - kNotANumberMessages; unshown > 0)
+            std::fprintf(stderr, "%s: %lld more %s whose numbers could not be read not shown\n", kProgram, unshown,
+                         unshown == 1 ? "line" : "lines");
         const std::string_view labels[kKinds] = {
             "", wilks::kStatusNotANumber, wilks::kStatusMenRange, wilks::kStatusWomenRange,
             "Floating point overflow.", "expected 3 tab-separated fields", "unknown sex", "line too long"};
@@ -284,12 +296,17 @@ public:
             }
         }
         std::fprintf(stderr, "%s: %s\n", kProgram, summary.c_str());
-        if (counts_[kNotANumber] != 0 && linesRead_ == 0 && otherSeparator_ != 0) {
-            std::fprintf(stderr,
-                         "%s: no line's numbers could be read with the decimal separator '%c' (%s); if "
-                         "the numbers use another, give it with --separator, for example --separator %c\n",
-                         kProgram, options_.separator, separatorOrigin.c_str(), otherSeparator_);
-        }
+        const int other = readableWithOther_[1] > readableWithOther_[0] ? 1 : 0;
+        const long long readable = readableWithOther_[other];
+        if (readable == 0)
+            return false;
+        const char separator = kOtherSeparators[other];
+        std::fprintf(stderr,
+                     "%s: %lld %s numbers could not be read with the decimal separator '%c' (%s) but would be "
+                     "with '%c'; if the numbers use '%c', give it with --separator %c\n",
+                     kProgram, readable, readable == 1 ? "line's" : "lines'", options_.separator, separatorOrigin.c_str(),
+                     separator, separator, separator);
+        return true;
     }
 
 private:
@@ -329,24 +346,44 @@ private:
                                  ? wilks::WithClosingFullStop(wilks::EOverflow().Message())
                                  : std::string(wilks::StatusText(e.outcome, sexIndex));
         ++counts_[KindOf(e.outcome, sexIndex)];
-        if (e.hasBodyWeight && e.hasTotal)
-            ++linesRead_;
-        else if (linesRead_ == 0 && otherSeparator_ == 0)
-            otherSeparator_ = SeparatorThatReads(e.hasBodyWeight ? fields[2] : fields[1]);
+        if (e.outcome == wilks::Outcome::NotANumber) {
+            if (const char other = SeparatorThatReads(fields[1], fields[2]); other != 0)
+                ++readableWithOther_[other == kOtherSeparators[0] ? 0 : 1];
+            if (counts_[kNotANumber] <= kNotANumberMessages)
+                notANumber_ = NotANumberMessage(e, fields[1], fields[2]);
+        }
         WriteRecord(score, status, e.hasBodyWeight ? wilks::HexOf(e.bodyWeight) : std::string(),
                     e.hasTotal ? wilks::HexOf(e.total) : std::string());
         return true;
     }
 
-    // The other common decimal separator with which the unread `text` reads as a number,
-    // 0 when neither does: then the separator is not what is wrong with it.
-    char SeparatorThatReads(std::string_view text) const
+    // The other common decimal separator with which both numbers of a line that could not
+    // be read would be, 0 when neither does: then the separator is not what is wrong with
+    // it. A text that fails with one separator reads with another only if it holds that
+    // other: a quick test first, which spares the long texts of other faults.
+    char SeparatorThatReads(std::string_view bodyWeight, std::string_view total) const
     {
         decltype(wilks::Evaluation::total) value{};
-        for (const char other : {',', '.'})
-            if (other != options_.separator && wilks::TryReadDecimal(text, other, value))
+        for (const char other : kOtherSeparators)
+            if (other != options_.separator &&
+                (bodyWeight.find(other) != std::string_view::npos || total.find(other) != std::string_view::npos) &&
+                wilks::TryReadDecimal(bodyWeight, other, value) && wilks::TryReadDecimal(total, other, value))
                 return other;
         return 0;
+    }
+
+    // Which number of the line could not be read, its text quoted: the record only says
+    // "not a number", and a no-break space or a unit after the digits cannot be seen there.
+    std::string NotANumberMessage(const wilks::Evaluation& e, std::string_view bodyWeight,
+                                  std::string_view total) const
+    {
+        decltype(wilks::Evaluation::total) value{};
+        if (e.hasBodyWeight)
+            return "total " + batch::Quoted(total) + " is not a number";
+        if (!wilks::TryReadDecimal(total, options_.separator, value)) // not read after a bad body weight
+            return "body weight " + batch::Quoted(bodyWeight) + " and total " + batch::Quoted(total) +
+                   " are not numbers";
+        return "body weight " + batch::Quoted(bodyWeight) + " is not a number";
     }
 
     static Kind KindOf(wilks::Outcome outcome, int sexIndex)
@@ -392,13 +429,15 @@ private:
         out_.EndRecord();
     }
 
+    static constexpr char kOtherSeparators[2] = {',', '.'}; // the common ones, for the hint
+
     const Options& options_;
     batch::CheckedOutput out_{1};
     std::string problem_;
+    std::string notANumber_; // the message about the line's numbers, when it gets one
     bool lineHasNul_ = false;
     long long counts_[kKinds] = {};
-    long long linesRead_ = 0;  // lines with both numbers read
-    char otherSeparator_ = 0; // a separator that reads a number left unread, for the hint
+    long long readableWithOther_[2] = {}; // not-a-number lines that read with each of kOtherSeparators
 };
 
 // Where the separator came from, for the hint.
@@ -406,12 +445,7 @@ std::string SeparatorOrigin(bool fromOption)
 {
     if (fromOption)
         return "given by --separator";
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return std::string("the locale's, ") + name + "=" + value;
-    }
-    return "the default";
+    return batch::LocaleSeparatorOrigin();
 }
 
 } // namespace
@@ -484,8 +518,8 @@ int main(int argc, char** argv) try
     }
     if (outOfMemory)
         return 1;
-    if (!help)
-        scorer.Summarize(SeparatorOrigin(options.separatorGiven));
+    if (!help && scorer.Summarize(SeparatorOrigin(options.separatorGiven)))
+        good = false;
     return good ? 0 : 1;
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));

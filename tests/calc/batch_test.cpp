@@ -144,8 +144,10 @@ TEST(Batch, ScoresEveryLineInOrder)
                        "1204.8570\tОК\n"
                        "\tFloating point overflow.\n"
                        "0.0000\tОК\n");
-    // The calculator's complaints are answers, not failures: status 0, and one summary.
-    EXPECT_EQ(run.err, "wilks-batch: 4 of 9 lines not scored: 1 \"Данные введены не полностью или неверно\", "
+    // The calculator's complaints are answers, not failures: status 0, a message naming
+    // the numbers that could not be read, and one summary.
+    EXPECT_EQ(run.err, "wilks-batch: <stdin>:6: body weight \"\" and total \"\" are not numbers\n"
+                       "wilks-batch: 4 of 9 lines not scored: 1 \"Данные введены не полностью или неверно\", "
                        "1 \"Для мужчин вес может быть от 35 до 205 кг.\", "
                        "1 \"Для женщин вес может быть от 30 до 150 кг.\", 1 \"Floating point overflow.\"\n");
     EXPECT_EQ(run.status, 0);
@@ -158,6 +160,7 @@ TEST(Batch, PrecisionAndSeparatorOptions)
         const char* environment;
         const char* input;
         std::string out;
+        int status = 0;
     } rows[] = {
         {"--precision 0", "LC_ALL=C", "0\t35\t750\n", "1.2E3\tОК\n"},
         {"--precision=10", "LC_ALL=C", "0\t100\t700\n", "426.0123503347\tОК\n"},
@@ -167,8 +170,9 @@ TEST(Batch, PrecisionAndSeparatorOptions)
         {"--precision 0010", "LC_ALL=C", "0\t100\t700\n", "426.0123503347\tОК\n"},
         {"--precision 000000000000000000000000000002", "LC_ALL=C", "0\t100\t700\n", "426.01\tОК\n"},
         {"--precision 00", "LC_ALL=C", "0\t35\t750\n", "1.2E3\tОК\n"},
+        // A line that would read with "." makes the run a failure (see the hint's test).
         {"--separator ,", "LC_ALL=C", "0\t82,5\t600\n0\t82.5\t600\n",
-         "401,9439\tОК\n\tДанные введены не полностью или неверно\n"},
+         "401,9439\tОК\n\tДанные введены не полностью или неверно\n", 1},
         {"--separator=#", "LC_ALL=C", "0\t82#5\t600\n", "401#9439\tОК\n"},
         {"", "LC_ALL=no_SUCH.locale", "0\t82.5\t600\n", "401.9439\tОК\n"},
         {"--hex", "LC_ALL=C", "0\t100\t700\n0\tx\t1\n0\t30\t1\n0\t100\t3E4929\n",
@@ -180,7 +184,7 @@ TEST(Batch, PrecisionAndSeparatorOptions)
     for (const auto& row : rows) {
         const BatchRun run = Score(row.input, row.arguments, row.environment);
         EXPECT_EQ(run.out, row.out) << row.arguments;
-        EXPECT_EQ(run.status, 0) << row.arguments;
+        EXPECT_EQ(run.status, row.status) << row.arguments;
     }
 }
 
@@ -1035,48 +1039,163 @@ TEST(BatchInput, MalformedLineMessagesQuoteTheOffendingText)
     }
 }
 
-// The calculator's answers keep their output and exit status; the summary and the hint
-// come on standard error.
+// The calculator's answers keep their output; the summary and the hint come on standard
+// error. Lines whose numbers would all be read with the other common separator (even
+// among lines that were read: whole numbers read with either) get the hint, with their
+// count, and make the run a failure: the separator was most likely wrong.
 TEST(Batch, SummaryOfUnscoredLinesAndTheSeparatorHint)
 {
     const std::string notANumber = "\"Данные введены не полностью или неверно\"";
+    const auto summary = [&](int unscored, int total) {
+        return "wilks-batch: " + std::to_string(unscored) + " of " + std::to_string(total) +
+               (total == 1 ? " line" : " lines") + " not scored: " + std::to_string(unscored) + " " + notANumber + "\n";
+    };
+    const auto hint = [](int lines, char used, const std::string& origin, char other) {
+        const std::string o(1, other);
+        return "wilks-batch: " + std::to_string(lines) + (lines == 1 ? " line's" : " lines'") +
+               " numbers could not be read with the decimal separator '" + std::string(1, used) + "' (" + origin +
+               ") but would be with '" + o + "'; if the numbers use '" + o + "', give it with --separator " + o + "\n";
+    };
+    const std::string locale = "the locale's, LC_ALL=C", option = "given by --separator";
     const struct {
         const char* arguments;
         const char* input;
         std::string err;
+        int status;
     } rows[] = {
-        {"", "0\t100\t700\n1\t60\t400\n", ""},
+        {"", "0\t100\t700\n1\t60\t400\n", "", 0},
         {"", "0\t82,5\t600\n1\t60,1\t400\n",
-         "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator '.' (the locale's, LC_ALL=C); "
-         "if the numbers use another, give it with --separator, for example --separator ,\n"},
+         "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n"
+         "wilks-batch: <stdin>:2: body weight \"60,1\" is not a number\n" +
+             summary(2, 2) + hint(2, '.', locale, ','),
+         1},
+        // A spreadsheet export of a meet: decimal weights beside whole ones, which read
+        // with either separator.
+        {"", "0\t82,5\t600\n1\t60\t400\n0\t63,2\t412,5\n1\t52\t400,5\n",
+         "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n"
+         "wilks-batch: <stdin>:3: body weight \"63,2\" and total \"412,5\" are not numbers\n"
+         "wilks-batch: <stdin>:4: total \"400,5\" is not a number\n"
+         "wilks-batch: 3 of 4 lines not scored: 3 " + notANumber + "\n" + hint(3, '.', locale, ','),
+         1},
+        {"", "0\t82.5\t600\n0\t82,5\t600\n",
+         "wilks-batch: <stdin>:2: body weight \"82,5\" is not a number\n" + summary(1, 2) + hint(1, '.', locale, ','),
+         1},
         {"--separator ,", "0\t82.5\t600\n",
-         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator ',' (given by --separator); "
-         "if the numbers use another, give it with --separator, for example --separator .\n"},
-        {"", "0\t82.5\t600\n0\t82,5\t600\n", "wilks-batch: 1 of 2 lines not scored: 1 " + notANumber + "\n"},
-        // A number was read on these lines (a body weight, or a total after a bad body
-        // weight): the separator is not what is wrong.
-        {"", "0\t100\tabc\n", "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"},
-        {"", "0\tabc\t700\n", "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"},
-        {"", "0\tabc\tx\n0\t100\t\n", "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"},
-        {"", "0\t100\t700,5\n",
-         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator '.' (the locale's, LC_ALL=C); "
-         "if the numbers use another, give it with --separator, for example --separator ,\n"},
+         "wilks-batch: <stdin>:1: body weight \"82.5\" is not a number\n" + summary(1, 1) + hint(1, ',', option, '.'),
+         1},
+        {"--separator=#", "1\t60.5\t400\n",
+         "wilks-batch: <stdin>:1: body weight \"60.5\" is not a number\n" + summary(1, 1) + hint(1, '#', option, '.'),
+         1},
+        // The separator that reads more lines is named.
+        {"--separator=#", "0\t82,5\t600\n0\t1.5\t600\n0\t2,5\t600\n",
+         "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n"
+         "wilks-batch: <stdin>:2: body weight \"1.5\" is not a number\n"
+         "wilks-batch: <stdin>:3: body weight \"2,5\" is not a number\n" +
+             summary(3, 3) + hint(2, '#', option, ','),
+         1},
+        {"", "0\t100\t700,5\n", "wilks-batch: <stdin>:1: total \"700,5\" is not a number\n" + summary(1, 1) +
+                                    hint(1, '.', locale, ','), 1},
+        // No other separator reads the whole line: the separator is not what is wrong.
+        {"", "0\t100\tabc\n", "wilks-batch: <stdin>:1: total \"abc\" is not a number\n" + summary(1, 1), 0},
+        {"", "0\tabc\t700\n", "wilks-batch: <stdin>:1: body weight \"abc\" is not a number\n" + summary(1, 1), 0},
+        {"", "0\tabc\tx\n0\t100\t\n",
+         "wilks-batch: <stdin>:1: body weight \"abc\" and total \"x\" are not numbers\n"
+         "wilks-batch: <stdin>:2: total \"\" is not a number\n" + summary(2, 2),
+         0},
+        {"", "0\t82,5\tx\n", "wilks-batch: <stdin>:1: body weight \"82,5\" and total \"x\" are not numbers\n" +
+                                 summary(1, 1), 0},
+        {"", "0\t82,5\t600.5\n", "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n" + summary(1, 1), 0},
         {"--separator=#", "1\t60.5\tx\n",
-         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator '#' (given by --separator); "
-         "if the numbers use another, give it with --separator, for example --separator .\n"},
+         "wilks-batch: <stdin>:1: body weight \"60.5\" and total \"x\" are not numbers\n" + summary(1, 1), 0},
         {"", "0\t30\t600\n0\tx\t1\n",
-         "wilks-batch: 2 of 2 lines not scored: 1 " + notANumber + ", 1 \"Для мужчин вес может быть от 35 до 205 кг.\"\n"},
+         "wilks-batch: <stdin>:2: body weight \"x\" is not a number\n"
+         "wilks-batch: 2 of 2 lines not scored: 1 " + notANumber + ", 1 \"Для мужчин вес может быть от 35 до 205 кг.\"\n",
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.input);
         const BatchRun run = Score(row.input, row.arguments);
         EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.status, row.status);
+    }
+}
+
+// The hint says where the separator came from, and blames the locale only when the locale
+// gave it; a variable's value is shown escaped.
+TEST(Batch, TheHintTellsWhereTheSeparatorCameFrom)
+{
+    const wilks::test::CraftedLocales locales;
+    const bool crafted = locales.Make("xx_COMMA", "<U002C>") && locales.Make("xx_ZERO", "<U0030>");
+    // LSAN_OPTIONS: with LOCPATH set, glibc keeps each parsed search path for good.
+    const std::string locpath = "LSAN_OPTIONS=detect_leaks=0 LOCPATH=" + locales.Dir() + " ";
+    const std::string unset = "-u LC_ALL -u LC_NUMERIC -u LANG ";
+    const struct {
+        std::string environment;
+        const char* input;
+        std::string origin;
+        bool needsCrafted = false;
+    } rows[] = {
+        {"LC_ALL=C", "0\t82,5\t600\n", "the locale's, LC_ALL=C"},
+        {unset, "0\t82,5\t600\n", "the default; LC_ALL, LC_NUMERIC and LANG are not set"},
+        {unset + "LC_ALL= LANG=C", "0\t82,5\t600\n", "the locale's, LANG=C"},
+        {unset + "LANG=xx_NONE.UTF-8", "0\t82,5\t600\n", "the default; LANG=xx_NONE.UTF-8 names no locale installed here"},
+        {unset + "LC_NUMERIC=\"$(printf 'ru\\n\\033[2J\\\\')\"", "0\t82,5\t600\n",
+         "the default; LC_NUMERIC=ru\\x0A\\x1B[2J\\\\ names no locale installed here"},
+        {locpath + "LC_ALL=xx_COMMA", "0\t82.5\t600\n", "the locale's, LC_ALL=xx_COMMA", true},
+        {locpath + "LC_ALL=xx_ZERO", "0\t82,5\t600\n", "the default; the decimal point '0' of LC_ALL=xx_ZERO cannot be used",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.environment);
+        if (row.needsCrafted && !crafted)
+            continue; // localedef cannot build test locales here
+        const BatchRun run = Score(row.input, "", row.environment);
+        const char used = std::string_view(row.input).find(',') != std::string_view::npos ? '.' : ',';
+        EXPECT_NE(run.err.find("decimal separator '" + std::string(1, used) + "' (" + row.origin + ") but would be"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(ValidUtf8(run.err));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// A number that cannot be read keeps the calculator's status, and the first ten such
+// lines are named on standard error with the text quoted and escaped: a no-break space or
+// a unit cannot be seen in the record. Then one line counts the others.
+TEST(BatchInput, UnreadableNumbersAreNamedWithTheirText)
+{
+    const struct {
+        std::string line, message;
+    } rows[] = {
+        {"0\t82,5\t1\xC2\xA0" "002,5", "total \"1\\u00A0002,5\" is not a number"}, // grouped as ru-RU spreadsheets do
+        {"0\t82,5 кг\t600", "body weight \"82,5 кг\" is not a number"},
+        {"1\t60\xC2\xA0\t400", "body weight \"60\\u00A0\" is not a number"},
+        {"1\t60\t400\x1B[2J", "total \"400\\x1B[2J\" is not a number"},
+        {"0\t\t", "body weight \"\" and total \"\" are not numbers"},
+        {"0\t" + std::string(50, '1') + "x\t600", "body weight \"" + std::string(40, '1') + "\"... is not a number"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        const BatchRun run = Score(row.line + "\n", "--separator ,");
+        EXPECT_EQ(run.out, "\tДанные введены не полностью или неверно\n");
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "wilks-batch: <stdin>:1: " + row.message + "\n");
         EXPECT_EQ(run.status, 0);
     }
+    // Thirteen such lines among good ones: ten named, three counted.
+    std::string input, out, err;
+    for (int i = 1; i <= 13; ++i) {
+        input += "0\t100\t700\n0\t" + std::to_string(i) + "kg\t700\n";
+        out += "426.0124\tОК\n\tДанные введены не полностью или неверно\n";
+        if (i <= 10)
+            err += "wilks-batch: <stdin>:" + std::to_string(2 * i) + ": body weight \"" + std::to_string(i) +
+                   "kg\" is not a number\n";
+    }
+    const BatchRun run = Score(input);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err + "wilks-batch: 3 more lines whose numbers could not be read not shown\n"
+                             "wilks-batch: 13 of 26 lines not scored: 13 \"Данные введены не полностью или неверно\"\n");
+    EXPECT_EQ(run.status, 0);
 }
 
 // The locale's separator passes the same check as --separator: a digit, a tab, "e" or a
