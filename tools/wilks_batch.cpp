@@ -42,10 +42,13 @@ const char kHelp[] =
     "\n"
     "The status is the calculator's status text (\"ОК\" with a score; otherwise the\n"
     "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
-    "an empty score and \"Floating point overflow.\". When a line was not scored, a\n"
-    "summary on standard error counts the lines of each status; when no line's numbers\n"
-    "could be read but would be with \",\" or \".\", it names the decimal separator used\n"
-    "(see --separator).\n"
+    "an empty score and \"Floating point overflow.\". For the first 10 lines whose numbers\n"
+    "could not be read, a message on standard error names the line and quotes the text\n"
+    "(escaped: a no-break space shows as \\u00A0); one more line counts the others. When a\n"
+    "line was not scored, a summary on standard error counts the lines of each status;\n"
+    "when lines whose numbers could not be read would be with \",\" or \".\", a hint says\n"
+    "how many, and which decimal separator was used and where it came from (see\n"
+    "--separator).\n"
     "\n"
     "A malformed line (not three fields, unknown sex) gives an empty score, a status\n"
     "saying what is wrong and a message on standard error with its file, line number and\n"
@@ -54,7 +57,8 @@ const char kHelp[] =
     "Lines end in LF, CR LF or CR. A file may start with a UTF-8 byte-order mark, which\n"
     "is skipped, or be UTF-16 (LE or BE), best with its byte-order mark (without one, it\n"
     "is recognised by the NUL bytes of its first line); the output is UTF-8.\n"
-    "Results are written as soon as the input pauses and at the end of each file.\n"
+    "Results are written as soon as the input pauses, whatever the line end, and at the\n"
+    "end of each file. An input that is standard output's own file or pipe is refused.\n"
     "\n"
     "Options:\n"
     "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
@@ -71,10 +75,11 @@ const char kHelp[] =
     "  --help          show this text\n"
     "\n"
     "Exit status: 0 when every line was scored or answered with the calculator's\n"
-    "complaint; 1 when a line was malformed or too long, an input could not be read (the\n"
-    "other inputs are still scored), or standard output could not be written or memory\n"
-    "ran out (the scorer then stops at once, keeping the results written so far); 2 for\n"
-    "a bad option.\n";
+    "complaint; 1 when a line was malformed or too long, lines would be read with the\n"
+    "other decimal separator (the hint above), an input could not be read (the other\n"
+    "inputs are still scored), or standard output could not be written (a file over\n"
+    "the size limit too) or memory ran out (the scorer then stops at once, keeping the\n"
+    "results written so far, up to a whole line); 2 for a bad option.\n";
 
 struct Options {
     int precision = 4;
