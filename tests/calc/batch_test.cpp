@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -949,6 +950,42 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
         EXPECT_EQ(ReadUntil(piped.fromScorer, 1000), sequence.atEnd);
         close(piped.fromScorer);
         waitpid(scorer, nullptr, 0);
+    }
+}
+
+// However the input comes in pieces, with pauses between them, the output is the one it
+// gives read at once: a line end split between two reads (CR and its LF, the bytes of a
+// UTF-16 unit) is one line end, and a CR given at once does not end a second line.
+TEST(BatchInput, InputInPiecesGivesTheSameOutput)
+{
+    const std::string pieces[] = {"0", "1", "МУЖ", "\t", "\t", "\t", "82.5", "100", "700", " ", "\r", "\r\r",
+                                  "\r\n", "\n", std::string(1, '\0'), "\xFF", "\xEF\xBB\xBF"};
+    std::mt19937 random(20261214);
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += pieces[random() % std::size(pieces)];
+    std::u16string wide;
+    for (const char c : text)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    for (const std::string& input : {text, Utf16(wide, true)}) {
+        const std::string whole = Score(input).out;
+        const PipedScorer piped = StartPipedScorer();
+        ASSERT_GT(piped.pid, 0);
+        std::string got;
+        std::thread reader([&] { got = ReadUntil(piped.fromScorer, whole.size() + 1); });
+        for (std::size_t at = 0; at < input.size();) {
+            const std::size_t size = std::min<std::size_t>(1 + random() % 40, input.size() - at);
+            ASSERT_EQ(write(piped.toScorer, input.data() + at, size), static_cast<ssize_t>(size));
+            at += size;
+            if (random() % 20 == 0)
+                usleep(2000); // the scorer finds the input waiting
+        }
+        close(piped.toScorer);
+        reader.join();
+        close(piped.fromScorer);
+        waitpid(piped.pid, nullptr, 0);
+        EXPECT_TRUE(got == whole) << got.size() << " bytes, at once " << whole.size();
+        EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 500);
     }
 }
 
