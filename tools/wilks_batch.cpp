@@ -476,7 +476,7 @@ int main(int argc, char** argv) try
         try {
             for (const std::string& file : options.files) {
                 // A closed standard input stays closed under its other names, which would
-                // otherwise open the /dev/null put in its place.
+                // otherwise open the stand-in put in its place.
                 const bool isStdin =
                     file == "-" || (stdinWasClosed && (file == "/dev/stdin" || file == "/dev/fd/0"));
                 const std::string name = file == "-" ? "<stdin>" : batch::Escaped(file);
