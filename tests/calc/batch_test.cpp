@@ -389,12 +389,13 @@ std::string ReadUntil(int fd, std::size_t size)
 
 // The scorer with its standard input and output on pipes of ours: we write `toScorer` and
 // read `fromScorer`. A non-blocking input pipe makes the scorer wait for data itself.
+// Its messages go to /dev/null when `quiet`.
 struct PipedScorer {
     pid_t pid = -1;
     int toScorer = -1, fromScorer = -1;
 };
 
-PipedScorer StartPipedScorer(bool nonBlocking = false)
+PipedScorer StartPipedScorer(bool nonBlocking = false, bool quiet = false)
 {
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
@@ -406,6 +407,8 @@ PipedScorer StartPipedScorer(bool nonBlocking = false)
     if (scorer == 0) {
         dup2(input[0], 0);
         dup2(output[1], 1);
+        if (quiet)
+            dup2(open("/dev/null", O_WRONLY | O_CLOEXEC), 2);
         ExecScorer({});
     }
     close(input[0]);
@@ -969,7 +972,7 @@ TEST(BatchInput, InputInPiecesGivesTheSameOutput)
         wide += static_cast<char16_t>(static_cast<unsigned char>(c));
     for (const std::string& input : {text, Utf16(wide, true)}) {
         const std::string whole = Score(input).out;
-        const PipedScorer piped = StartPipedScorer();
+        const PipedScorer piped = StartPipedScorer(false, true);
         ASSERT_GT(piped.pid, 0);
         std::string got;
         std::thread reader([&] { got = ReadUntil(piped.fromScorer, whole.size() + 1); });
