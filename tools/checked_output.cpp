@@ -9,8 +9,8 @@ namespace batch {
 bool CheckedOutput::Flush()
 {
     std::size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-        const long n = WriteSome(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_ == 0 && done < recordsEnd_) {
+        const long n = WriteSome(fd_, buffer_.data() + done, recordsEnd_ - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);
         else if (n < 0)
@@ -24,6 +24,7 @@ bool CheckedOutput::Flush()
         CutOffTail(fd_, lastEnd == std::string::npos ? done : done - lastEnd - 1);
     }
     buffer_.clear();
+    recordsEnd_ = 0;
     return error_ == 0;
 }
 

@@ -14,16 +14,19 @@ public:
     CheckedOutput(const CheckedOutput&) = delete;
     CheckedOutput& operator=(const CheckedOutput&) = delete;
 
+    // May throw std::bad_alloc; the record it belongs to is then never written (see Flush).
     void Write(std::string_view text) { buffer_.append(text); }
     // Called after each whole record: writes out once enough has gathered, so that what
     // has been written always ends with a whole record.
     void EndRecord()
     {
+        recordsEnd_ = buffer_.size();
         if (buffer_.size() >= kBufferSize)
             Flush();
     }
 
-    // Writes out everything collected; false once any write has failed.
+    // Writes out every whole record collected and drops a record left unfinished (memory
+    // ran out while it was being put together); false once any write has failed.
     bool Flush();
     // Flushes, then closes the descriptor, whose error (a delayed write on a network file
     // system, say) counts too.
@@ -35,6 +38,7 @@ public:
 private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     std::string buffer_;
+    std::size_t recordsEnd_ = 0; // the end of the last whole record in buffer_
     int fd_;
     int error_ = 0;
 };

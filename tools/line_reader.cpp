@@ -40,8 +40,19 @@ LineReader::LineReader(int fd, Waiter& waiter) : fd_(fd), waiter_(waiter), raw_(
 LineReader::Result LineReader::Next(std::string_view& line)
 {
     for (;;) {
+        // A "\r" given as a line end when it was the last byte so far: a "\n" right after
+        // it belongs to it.
+        if (skipNewline_ && begin_ < end_) {
+            skipNewline_ = false;
+            if (text_[begin_] == '\n') {
+                begin_ = scanned_ = begin_ + 1;
+                afterNewline_ = true;
+            }
+        }
         // The line ends at the first "\n" or "\r"; a "\r" right before a "\n" ends it with
-        // that "\n". A "\r" that is the last byte so far waits for the next one.
+        // that "\n". A "\r" that is the last byte so far ends it at once, so that a slow
+        // producer's line is scored without waiting for the next one, and a "\n" that
+        // comes next is skipped then.
         const char* data = text_.data();
         const auto* newline = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
         const std::size_t stop = newline != nullptr ? static_cast<std::size_t>(newline - data) : end_;
@@ -50,13 +61,10 @@ LineReader::Result LineReader::Next(std::string_view& line)
         bool found = false;
         if (cr != nullptr) {
             const std::size_t r = static_cast<std::size_t>(cr - data);
-            if (r + 1 < end_ || ended_) {
-                found = true;
-                lineEnd = r;
-                next = r + 1 < end_ && data[r + 1] == '\n' ? r + 2 : r + 1;
-            } else {
-                scanned_ = r;
-            }
+            found = true;
+            lineEnd = r;
+            next = r + 1 < end_ && data[r + 1] == '\n' ? r + 2 : r + 1;
+            skipNewline_ = r + 1 == end_;
         } else if (newline != nullptr) {
             found = true;
             lineEnd = stop;
@@ -76,15 +84,10 @@ LineReader::Result LineReader::Next(std::string_view& line)
             line = std::string_view(data + begin, lineEnd - begin);
             return Result::Line;
         }
-        if (end_ - begin_ > kMaxLineBytes + 1) // too long even if it ends in "\r"
+        if (end_ - begin_ > kMaxLineBytes)
             skipping_ = true;
-        if (skipping_) { // the line is lost anyway: keep nothing of it but a "\r" at its end
-            const bool cut = scanned_ < end_;
-            begin_ = scanned_ = 0;
-            end_ = cut ? 1 : 0;
-            if (cut)
-                text_[0] = '\r';
-        }
+        if (skipping_) // the line is lost anyway: keep nothing of it
+            begin_ = scanned_ = end_ = 0;
         if (ended_) {
             const bool tooLong = skipping_ || end_ - begin_ > kMaxLineBytes;
             skipping_ = false;

@@ -65,6 +65,7 @@ private:
     std::size_t begin_ = 0, end_ = 0, scanned_ = 0;
     bool skipping_ = false; // in a line that has already grown too long
     bool afterNewline_ = false; // the last line given ended in "\n"
+    bool skipNewline_ = false;  // it ended in a "\r" that was the last byte so far
     bool lastReadFilled_ = true;
     bool inputEnded_ = false; // read() has returned 0
     bool ended_ = false;      // and every line before it has been given

@@ -8,9 +8,14 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #endif
 
 namespace batch {
@@ -100,11 +105,28 @@ inline bool SameRegularFile(int in, int out)
 #endif
 }
 
+// Whether the input `in` is the pipe (or FIFO) that `out` writes to: reading it would
+// wait for ever for what only this program could write.
+inline bool SamePipe(int in, int out)
+{
+#ifdef _WIN32
+    (void)in;
+    (void)out;
+    return false;
+#else
+    struct stat a, b;
+    return ::fstat(in, &a) == 0 && ::fstat(out, &b) == 0 && S_ISFIFO(b.st_mode) && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+#endif
+}
+
 // Standard input, output and error as raw bytes. Where a closed one would be taken by
-// the next file opened (POSIX), each closed one is opened on /dev/null the wrong way
-// round, so that using it still fails with "Bad file descriptor", as it would have, and
-// no result can land in an input file. Returns which were closed: 1 input, 2 output,
-// 4 error.
+// the next file opened (POSIX), each closed one is opened the wrong way round, so that
+// using it still fails with "Bad file descriptor", as it would have, and no result can
+// land in an input file. On Linux what is opened is an empty file of its own (a memfd),
+// so that an input naming it under another name (/proc/self/fd/0) can be told from
+// /dev/null (see OpensClosedStandardDescriptor); elsewhere, and when that fails, it is
+// /dev/null. Returns which were closed: 1 input, 2 output, 4 error.
 inline int PrepareStandardDescriptors()
 {
     int closed = 0;
@@ -118,11 +140,65 @@ inline int PrepareStandardDescriptors()
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             closed |= 1 << fd;
-            ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+            const int wrongWay = fd == 0 ? O_WRONLY : O_RDONLY;
+#ifdef __linux__
+            // memfd_create takes `fd` itself (the lowest free descriptor), opened for
+            // reading and writing; its other name gives it again the wrong way round.
+            const int own = ::memfd_create("wilks-batch closed descriptor", 0);
+            if (own == fd) {
+                char path[32];
+                std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+                const int reopened = ::open(path, wrongWay);
+                if (reopened >= 0 && ::dup2(reopened, fd) == fd) {
+                    ::close(reopened);
+                    continue;
+                }
+                if (reopened >= 0)
+                    ::close(reopened);
+            }
+            if (own >= 0)
+                ::close(own);
+#endif
+            ::open("/dev/null", wrongWay);
         }
     }
 #endif
     return closed;
+}
+
+// Whether the input `fd` is, under another name (/proc/self/fd/0, /dev/fd/1), one of the
+// standard descriptors that were closed (`closed` as PrepareStandardDescriptors returned
+// it): reading it must fail as reading the closed descriptor would. Known only where
+// the stand-in is a file of its own (Linux).
+inline bool OpensClosedStandardDescriptor(int fd, int closed)
+{
+#ifdef _WIN32
+    (void)fd;
+    (void)closed;
+    return false;
+#else
+    struct stat input;
+    if (closed == 0 || ::fstat(fd, &input) != 0)
+        return false;
+    for (int standard = 0; standard <= 2; ++standard) {
+        struct stat s;
+        if ((closed & 1 << standard) != 0 && ::fstat(standard, &s) == 0 && S_ISREG(s.st_mode) &&
+            s.st_dev == input.st_dev && s.st_ino == input.st_ino)
+            return true;
+    }
+    return false;
+#endif
+}
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default ends the
+// program with half a record written and no message. Ignored, the write fails with EFBIG
+// instead and goes the way of every other failed write. A blocked signal's disposition
+// counts too: ignoring it also drops one that is pending.
+inline void FailWritesInsteadOfSignals()
+{
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 // After a write that failed part-way: cuts the last `tail` bytes written off again, when

@@ -485,7 +485,7 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     return readFailed || malformed_ ? Ending::Bad : Ending::Good;
 }
 
-void TableScorer::Summarize() const
+bool TableScorer::Summarize() const
 {
     if (unreadable_ > kMessagesAtMost)
         std::fprintf(stderr, "%s: %lld more rows with a number that could not be read\n", kProgram,
@@ -496,6 +496,7 @@ void TableScorer::Summarize() const
                      "give it with --separator %c\n",
                      kProgram, otherSeparatorReads_, otherSeparatorReads_ == 1 ? "number" : "numbers", separator_,
                      otherSeparator_, otherSeparator_);
+    return otherSeparatorReads_ > 0;
 }
 
 } // namespace batch

@@ -37,7 +37,8 @@ public:
 
     // At the end: the rows whose numbers could not be read but would be with the other
     // decimal separator, if any.
-    void Summarize() const;
+    // True when the hint was given: the separator was most likely wrong.
+    bool Summarize() const;
 
 private:
     struct Columns {

@@ -12,6 +12,7 @@
 #include "formula_options.h"
 #include "line_reader.h"
 #include "quoted.h"
+#include "separator_origin.h"
 #include "table_scorer.h"
 #include "system_io.h"
 
@@ -49,12 +50,15 @@ const char kHelp[] =
     "    score<TAB>status\n"
     "\n"
     "with one score column per formula asked (--formula), in the order given. The status\n"
-    "is the calculator's status text (\"ОК\" with a score; otherwise the complaint, and the\n"
-    "score is empty). A total whose product with 500 overflows gives\n"
-    "an empty score and \"Floating point overflow.\". When a line was not scored, a\n"
-    "summary on standard error counts the lines of each status; when no line's numbers\n"
-    "could be read but would be with \",\" or \".\", it names the decimal separator used\n"
-    "(see --separator).\n"
+    "is the calculator's status text (\"ОК\" with a score; otherwise the\n"
+    "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
+    "an empty score and \"Floating point overflow.\". For the first 10 lines whose numbers\n"
+    "could not be read, a message on standard error names the line and quotes the text\n"
+    "(escaped: a no-break space shows as \\u00A0); one more line counts the others. When a\n"
+    "line was not scored, a summary on standard error counts the lines of each status;\n"
+    "when lines whose numbers could not be read would be with \",\" or \".\", a hint says\n"
+    "how many, and which decimal separator was used and where it came from (see\n"
+    "--separator).\n"
     "\n"
     "A malformed line (not three fields, unknown sex) gives an empty score, a status\n"
     "saying what is wrong and a message on standard error with its file, line number and\n"
@@ -63,7 +67,8 @@ const char kHelp[] =
     "Lines end in LF, CR LF or CR. A file may start with a UTF-8 byte-order mark, which\n"
     "is skipped, or be UTF-16 (LE or BE), best with its byte-order mark (without one, it\n"
     "is recognised by the NUL bytes of its first line); the output is UTF-8.\n"
-    "Results are written as soon as the input pauses and at the end of each file.\n"
+    "Results are written as soon as the input pauses, whatever the line end, and at the\n"
+    "end of each file. An input that is standard output's own file or pipe is refused.\n"
     "\n"
     "Formulas (x is the body weight in kilograms):\n"
     "  wilks      the calculator's own: total x 500 / a fifth-degree polynomial of x, in\n"
@@ -128,10 +133,11 @@ const char kHelp[] =
     "  --help          show this text\n"
     "\n"
     "Exit status: 0 when every line was scored or answered with the calculator's\n"
-    "complaint; 1 when a line was malformed or too long, an input could not be read (the\n"
-    "other inputs are still scored), or standard output could not be written or memory\n"
-    "ran out (the scorer then stops at once, keeping the results written so far); 2 for\n"
-    "a bad option.\n";
+    "complaint; 1 when a line was malformed or too long, lines would be read with the\n"
+    "other decimal separator (the hint above), an input could not be read (the other\n"
+    "inputs are still scored), or standard output could not be written (a file over\n"
+    "the size limit too) or memory ran out (the scorer then stops at once, keeping the\n"
+    "results written so far, up to a whole line); 2 for a bad option.\n";
 
 struct Options {
     std::vector<wilks::Formula> formulas; // none given: Wilks alone
@@ -295,7 +301,12 @@ enum Kind {
     kKinds
 };
 
-const std::string kTooLongStatus = "line too long: over 16 MB (" + std::to_string(batch::kMaxLineBytes) + " bytes)";
+// A literal, so that nothing is allocated before main() can report running out of memory.
+constexpr const char* kTooLongStatus = "line too long: over 16 MB (16777216 bytes)";
+static_assert(batch::kMaxLineBytes == 16777216, "kTooLongStatus names the limit");
+
+// Lines whose numbers could not be read get a message of their own, the first ones only.
+constexpr long long kNotANumberMessages = 10;
 
 class Scorer : private batch::LineReader::Waiter {
 public:
@@ -311,8 +322,11 @@ public:
         try {
             return ScoreLines(fd, name, number);
         } catch (const std::bad_alloc&) {
-            out_.Flush();
-            std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, std::strerror(ENOMEM));
+            out_.Flush(); // the whole records only: one being written is lost with its line
+            if (number == 0)
+                std::fprintf(stderr, "%s: %s: %s\n", kProgram, name.c_str(), std::strerror(ENOMEM));
+            else
+                std::fprintf(stderr, "%s: %s:%lld: %s\n", kProgram, name.c_str(), number, std::strerror(ENOMEM));
             return out_.Failed() ? Ending::OutputFailed : Ending::OutOfMemory;
         }
     }
@@ -328,6 +342,9 @@ public:
                 if (!ScoreLine(line)) {
                     Complain(name + ":" + std::to_string(number) + ": " + problem_);
                     good = false;
+                } else if (!notANumber_.empty()) {
+                    Complain(name + ":" + std::to_string(number) + ": " + notANumber_);
+                    notANumber_.clear();
                 }
             } else if (result == batch::LineReader::Result::TooLong) {
                 lineHasNul_ = false;
@@ -357,16 +374,21 @@ public:
         std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     }
 
-    // When a line was not scored: how many lines got each status, and, when no number at
-    // all could be read, which separator was used and how to give another.
-    void Summarize(const std::string& separatorOrigin)
+    // When a line was not scored: how many lines got each status, and, when numbers that
+    // could not be read would be with the other common separator, how many, which
+    // separator was used and how to give the other. True when it gave that hint: the
+    // separator was most likely wrong, and the run counts as failed.
+    bool Summarize(const std::string& separatorOrigin)
     {
         long long total = 0;
         for (long long count : counts_)
             total += count;
         const long long unscored = total - counts_[kScored];
         if (unscored == 0)
-            return;
+            return false;
+        if (const long long unshown = counts_[kNotANumber] - kNotANumberMessages; unshown > 0)
+            std::fprintf(stderr, "%s: %lld more %s whose numbers could not be read not shown\n", kProgram, unshown,
+                         unshown == 1 ? "line" : "lines");
         const std::string_view labels[kKinds] = {
             "", wilks::kStatusNotANumber, wilks::kStatusMenRange, wilks::kStatusWomenRange,
             "Floating point overflow.", "expected 3 tab-separated fields", "unknown sex", "line too long"};
@@ -381,12 +403,17 @@ public:
             }
         }
         std::fprintf(stderr, "%s: %s\n", kProgram, summary.c_str());
-        if (counts_[kNotANumber] != 0 && linesRead_ == 0 && otherSeparator_ != 0) {
-            std::fprintf(stderr,
-                         "%s: no line's numbers could be read with the decimal separator '%c' (%s); if "
-                         "the numbers use another, give it with --separator, for example --separator %c\n",
-                         kProgram, options_.separator, separatorOrigin.c_str(), otherSeparator_);
-        }
+        const int other = readableWithOther_[1] > readableWithOther_[0] ? 1 : 0;
+        const long long readable = readableWithOther_[other];
+        if (readable == 0)
+            return false;
+        const char separator = kOtherSeparators[other];
+        std::fprintf(stderr,
+                     "%s: %lld %s numbers could not be read with the decimal separator '%c' (%s) but would be "
+                     "with '%c'; if the numbers use '%c', give it with --separator %c\n",
+                     kProgram, readable, readable == 1 ? "line's" : "lines'", options_.separator, separatorOrigin.c_str(),
+                     separator, separator, separator);
+        return true;
     }
 
 private:
@@ -428,10 +455,12 @@ private:
                                  ? wilks::WithClosingFullStop(wilks::EOverflow().Message())
                                  : std::string(wilks::StatusText(e.outcome, sexIndex));
         ++counts_[KindOf(e.outcome, sexIndex)];
-        if (e.hasBodyWeight && e.hasTotal)
-            ++linesRead_;
-        else if (linesRead_ == 0 && otherSeparator_ == 0)
-            otherSeparator_ = SeparatorThatReads(e.hasBodyWeight ? fields[2] : fields[1]);
+        if (e.outcome == wilks::Outcome::NotANumber) {
+            if (const char other = SeparatorThatReads(fields[1], fields[2]); other != 0)
+                ++readableWithOther_[other == kOtherSeparators[0] ? 0 : 1];
+            if (counts_[kNotANumber] <= kNotANumberMessages)
+                notANumber_ = NotANumberMessage(e.hasBodyWeight, fields[1], fields[2]);
+        }
         WriteRecord(score, status, e.hasBodyWeight ? wilks::HexOf(e.bodyWeight) : std::string(),
                     e.hasTotal ? wilks::HexOf(e.total) : std::string());
         return true;
@@ -471,10 +500,12 @@ private:
         }
         const wilks::Outcome outcome = complaint == nullptr ? wilks::Outcome::Score : complaint->outcome;
         ++counts_[KindOf(outcome, sexIndex)];
-        if (hasBodyWeight && hasTotal)
-            ++linesRead_;
-        else if (linesRead_ == 0 && otherSeparator_ == 0)
-            otherSeparator_ = SeparatorThatReads(hasBodyWeight ? total : bodyWeight);
+        if (!(hasBodyWeight && hasTotal)) {
+            if (const char other = SeparatorThatReads(bodyWeight, total); other != 0)
+                ++readableWithOther_[other == kOtherSeparators[0] ? 0 : 1];
+            if (counts_[kNotANumber] <= kNotANumberMessages)
+                notANumber_ = NotANumberMessage(hasBodyWeight, bodyWeight, total);
+        }
         for (std::size_t i = 0; i < options_.formulas.size(); ++i) {
             out_.Write(scores_[i].scoreText);
             out_.Write("\t");
@@ -485,15 +516,32 @@ private:
         return true;
     }
 
-    // The other common decimal separator with which the unread `text` reads as a number,
-    // 0 when neither does: then the separator is not what is wrong with it.
-    char SeparatorThatReads(std::string_view text) const
+    // The other common decimal separator with which both numbers of a line that could not
+    // be read would be, 0 when neither does: then the separator is not what is wrong with
+    // it. A text that fails with one separator reads with another only if it holds that
+    // other: a quick test first, which spares the long texts of other faults.
+    char SeparatorThatReads(std::string_view bodyWeight, std::string_view total) const
     {
         decltype(wilks::Evaluation::total) value{};
-        for (const char other : {',', '.'})
-            if (other != options_.separator && wilks::TryReadDecimal(text, other, value))
+        for (const char other : kOtherSeparators)
+            if (other != options_.separator &&
+                (bodyWeight.find(other) != std::string_view::npos || total.find(other) != std::string_view::npos) &&
+                wilks::TryReadDecimal(bodyWeight, other, value) && wilks::TryReadDecimal(total, other, value))
                 return other;
         return 0;
+    }
+
+    // Which number of the line could not be read, its text quoted: the record only says
+    // "not a number", and a no-break space or a unit after the digits cannot be seen there.
+    std::string NotANumberMessage(bool bodyWeightRead, std::string_view bodyWeight, std::string_view total) const
+    {
+        decltype(wilks::Evaluation::total) value{};
+        if (bodyWeightRead)
+            return "total " + batch::Quoted(total) + " is not a number";
+        if (!wilks::TryReadDecimal(total, options_.separator, value)) // not read after a bad body weight
+            return "body weight " + batch::Quoted(bodyWeight) + " and total " + batch::Quoted(total) +
+                   " are not numbers";
+        return "body weight " + batch::Quoted(bodyWeight) + " is not a number";
     }
 
     static Kind KindOf(wilks::Outcome outcome, int sexIndex)
@@ -541,14 +589,16 @@ private:
         out_.EndRecord();
     }
 
+    static constexpr char kOtherSeparators[2] = {',', '.'}; // the common ones, for the hint
+
     const Options& options_;
     std::vector<wilks::FormulaScore> scores_; // one per formula, kept for their buffers
     batch::CheckedOutput out_{1};
     std::string problem_;
+    std::string notANumber_; // the message about the line's numbers, when it gets one
     bool lineHasNul_ = false;
     long long counts_[kKinds] = {};
-    long long linesRead_ = 0;  // lines with both numbers read
-    char otherSeparator_ = 0; // a separator that reads a number left unread, for the hint
+    long long readableWithOther_[2] = {}; // not-a-number lines that read with each of kOtherSeparators
 };
 
 // Where the separator came from, for the hint.
@@ -556,19 +606,18 @@ std::string SeparatorOrigin(bool fromOption)
 {
     if (fromOption)
         return "given by --separator";
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return std::string("the locale's, ") + name + "=" + value;
-    }
-    return "the default";
+    return batch::LocaleSeparatorOrigin();
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+// Running out of memory anywhere (reading the options, the summary) ends it with a message
+// and status 1, as while scoring; what was written before ends with a whole record.
+int main(int argc, char** argv) try
 {
-    const bool stdinWasClosed = batch::PrepareStandardDescriptors() & 1;
+    const int closedStandard = batch::PrepareStandardDescriptors();
+    const bool stdinWasClosed = closedStandard & 1;
+    batch::FailWritesInsteadOfSignals();
     Options options;
     bool help = false;
     if (const int status = ParseOptions(argc, argv, options, help); status != 0)
@@ -584,7 +633,7 @@ int main(int argc, char** argv)
         try {
             for (const std::string& file : options.files) {
                 // A closed standard input stays closed under its other names, which would
-                // otherwise open the /dev/null put in its place.
+                // otherwise open the stand-in put in its place.
                 const bool isStdin =
                     file == "-" || (stdinWasClosed && (file == "/dev/stdin" || file == "/dev/fd/0"));
                 const std::string name = file == "-" ? "<stdin>" : batch::Escaped(file);
@@ -594,8 +643,15 @@ int main(int argc, char** argv)
                     good = false;
                     continue;
                 }
-                if (batch::SameRegularFile(fd, 1)) {
-                    scorer.Complain(name + ": input file is output file");
+                // Refused: a closed standard descriptor under another name (/proc/self/fd/0),
+                // which reads as empty; our own output, which never ends or never comes.
+                const char* refused = !isStdin && batch::OpensClosedStandardDescriptor(fd, closedStandard)
+                                          ? std::strerror(EBADF)
+                                      : batch::SameRegularFile(fd, 1) ? "input file is output file"
+                                      : batch::SamePipe(fd, 1)        ? "input is the pipe standard output writes to"
+                                                                      : nullptr;
+                if (refused != nullptr) {
+                    scorer.Complain(name + ": " + refused);
                     if (!isStdin)
                         batch::CloseFile(fd);
                     good = false;
@@ -635,11 +691,14 @@ int main(int argc, char** argv)
     }
     if (outOfMemory)
         return 1;
-    if (!help && !options.table)
-        scorer.Summarize(SeparatorOrigin(options.separatorGiven));
-    if (options.table)
-        tables.Summarize();
+    if (!help && !options.table && scorer.Summarize(SeparatorOrigin(options.separatorGiven)))
+        good = false;
+    if (options.table && tables.Summarize())
+        good = false;
     if (noColumns)
         return 2;
     return good ? 0 : 1;
+} catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
+    return 1;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -56,9 +57,14 @@ std::string TempDir()
 
 // In a child process: becomes the scorer with `arguments` (through the shell, so that
 // WILKS_BATCH may start with an emulator's command).
+// WILKS_TEST_PRELOAD in the environment names a library preloaded into the scorer alone.
 [[noreturn]] void ExecScorer(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words{"sh", "-c", "exec " WILKS_BATCH " \"$@\"", "sh"};
+    std::vector<std::string> words{"sh", "-c",
+                                   std::getenv("WILKS_TEST_PRELOAD") != nullptr
+                                       ? "exec env LD_PRELOAD=\"$WILKS_TEST_PRELOAD\" " WILKS_BATCH " \"$@\""
+                                       : "exec " WILKS_BATCH " \"$@\"",
+                                   "sh"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -139,8 +145,10 @@ TEST(Batch, ScoresEveryLineInOrder)
                        "1204.8570\tОК\n"
                        "\tFloating point overflow.\n"
                        "0.0000\tОК\n");
-    // The calculator's complaints are answers, not failures: status 0, and one summary.
-    EXPECT_EQ(run.err, "wilks-batch: 4 of 9 lines not scored: 1 \"Данные введены не полностью или неверно\", "
+    // The calculator's complaints are answers, not failures: status 0, a message naming
+    // the numbers that could not be read, and one summary.
+    EXPECT_EQ(run.err, "wilks-batch: <stdin>:6: body weight \"\" and total \"\" are not numbers\n"
+                       "wilks-batch: 4 of 9 lines not scored: 1 \"Данные введены не полностью или неверно\", "
                        "1 \"Для мужчин вес может быть от 35 до 205 кг.\", "
                        "1 \"Для женщин вес может быть от 30 до 150 кг.\", 1 \"Floating point overflow.\"\n");
     EXPECT_EQ(run.status, 0);
@@ -153,6 +161,7 @@ TEST(Batch, PrecisionAndSeparatorOptions)
         const char* environment;
         const char* input;
         std::string out;
+        int status = 0;
     } rows[] = {
         {"--precision 0", "LC_ALL=C", "0\t35\t750\n", "1.2E3\tОК\n"},
         {"--precision=10", "LC_ALL=C", "0\t100\t700\n", "426.0123503347\tОК\n"},
@@ -162,8 +171,9 @@ TEST(Batch, PrecisionAndSeparatorOptions)
         {"--precision 0010", "LC_ALL=C", "0\t100\t700\n", "426.0123503347\tОК\n"},
         {"--precision 000000000000000000000000000002", "LC_ALL=C", "0\t100\t700\n", "426.01\tОК\n"},
         {"--precision 00", "LC_ALL=C", "0\t35\t750\n", "1.2E3\tОК\n"},
+        // A line that would read with "." makes the run a failure (see the hint's test).
         {"--separator ,", "LC_ALL=C", "0\t82,5\t600\n0\t82.5\t600\n",
-         "401,9439\tОК\n\tДанные введены не полностью или неверно\n"},
+         "401,9439\tОК\n\tДанные введены не полностью или неверно\n", 1},
         {"--separator=#", "LC_ALL=C", "0\t82#5\t600\n", "401#9439\tОК\n"},
         {"", "LC_ALL=no_SUCH.locale", "0\t82.5\t600\n", "401.9439\tОК\n"},
         {"--hex", "LC_ALL=C", "0\t100\t700\n0\tx\t1\n0\t30\t1\n0\t100\t3E4929\n",
@@ -175,7 +185,7 @@ TEST(Batch, PrecisionAndSeparatorOptions)
     for (const auto& row : rows) {
         const BatchRun run = Score(row.input, row.arguments, row.environment);
         EXPECT_EQ(run.out, row.out) << row.arguments;
-        EXPECT_EQ(run.status, 0) << row.arguments;
+        EXPECT_EQ(run.status, row.status) << row.arguments;
     }
 }
 
@@ -279,7 +289,7 @@ TEST(BatchTable, UnreadableNumbersAndMissingColumnsAreReported)
     EXPECT_EQ(run.out, "Sex,BodyweightKg,TotalKg,DOTS,Status\nM,\"82,5\",600,,Данные введены не полностью или неверно\n");
     EXPECT_NE(run.err.find("<stdin>:2: body weight \"82,5\" is not a number"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--separator ,"), std::string::npos) << run.err;
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1); // most likely the wrong separator: not a success
 
     run = Score("Name;Weight\nA;82\n", "--table");
     EXPECT_EQ(run.out, "");
@@ -412,6 +422,28 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
              setrlimit(RLIMIT_FSIZE, &limit);
          },
          EFBIG, false, true},
+        // As `ulimit -f` or `prlimit --fsize` leave it: the signal would end the scorer in
+        // the middle of a record, with no message.
+        {"file over the size limit, SIGXFSZ at its default",
+         [dir] { return open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); },
+         [] {
+             signal(SIGXFSZ, SIG_DFL);
+             const rlimit limit{100'001, 100'001};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         EFBIG, false, true},
+        {"file over the size limit, SIGXFSZ blocked",
+         [dir] { return open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); },
+         [] {
+             signal(SIGXFSZ, SIG_DFL);
+             sigset_t blocked;
+             sigemptyset(&blocked);
+             sigaddset(&blocked, SIGXFSZ);
+             sigprocmask(SIG_BLOCK, &blocked, nullptr);
+             const rlimit limit{100'001, 100'001};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         EFBIG, false, true},
     };
     for (const auto& row : rows) {
         for (const std::string* input : {&big, &small}) {
@@ -423,6 +455,7 @@ TEST(BatchOutput, AFailedWriteStopsWithOneMessageAndStatus1)
             const ChildRun run = RunChild({dir + "/in"}, -1, out, row.prepare);
             if (out >= 0)
                 close(out);
+            EXPECT_EQ(run.signal, 0);
             EXPECT_EQ(run.err, std::string("wilks-batch: standard output: ") + std::strerror(row.error) + "\n");
             EXPECT_EQ(run.code, 1);
             EXPECT_EQ(ReadFile(dir + "/in"), *input);
@@ -480,12 +513,13 @@ std::string ReadUntil(int fd, std::size_t size)
 
 // The scorer with its standard input and output on pipes of ours: we write `toScorer` and
 // read `fromScorer`. A non-blocking input pipe makes the scorer wait for data itself.
+// Its messages go to /dev/null when `quiet`.
 struct PipedScorer {
     pid_t pid = -1;
     int toScorer = -1, fromScorer = -1;
 };
 
-PipedScorer StartPipedScorer(bool nonBlocking = false)
+PipedScorer StartPipedScorer(bool nonBlocking = false, bool quiet = false)
 {
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
@@ -497,6 +531,8 @@ PipedScorer StartPipedScorer(bool nonBlocking = false)
     if (scorer == 0) {
         dup2(input[0], 0);
         dup2(output[1], 1);
+        if (quiet)
+            dup2(open("/dev/null", O_WRONLY | O_CLOEXEC), 2);
         ExecScorer({});
     }
     close(input[0]);
@@ -599,6 +635,9 @@ TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
          std::string("/dev/stdin: ") + std::strerror(EBADF)},
         {"closed standard input named /dev/fd/0", {"/dev/fd/0", good}, [] { return -1; },
          std::string("/dev/fd/0: ") + std::strerror(EBADF)},
+        // Under any other name too: it must not read as an empty input.
+        {"closed standard input named /proc/self/fd/0", {"/proc/self/fd/0", good}, [] { return -1; },
+         std::string("/proc/self/fd/0: ") + std::strerror(EBADF)},
         {"a file name with a line end, an escape sequence and a byte that is not UTF-8",
          {dir + "/no\nfile\x1B[2J\xFF\\", good}, [] { return -1; },
          dir + "/no\\x0Afile\\x1B[2J\\xFF\\\\: " + std::strerror(ENOENT)},
@@ -617,13 +656,18 @@ TEST(BatchInput, ReadErrorsAreReportedAndTheOtherInputsScored)
         EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
         EXPECT_EQ(run.code, 1);
     }
-    // A closed standard input that is not used is no error.
-    const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const ChildRun run = RunChild({good}, -1, out);
-    close(out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
-    EXPECT_EQ(run.code, 0);
+    // A closed standard input that is not used is no error, and /dev/null stays an empty
+    // input.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{good},
+                                                      std::vector<std::string>{"/dev/null", good}}) {
+        SCOPED_TRACE(arguments.front());
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const ChildRun run = RunChild(arguments, -1, out);
+        close(out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ReadFile(dir + "/out"), "426.0124\tОК\n");
+        EXPECT_EQ(run.code, 0);
+    }
     std::system(("rm -rf " + dir).c_str());
 }
 
@@ -646,6 +690,40 @@ TEST(BatchInput, AnInputThatIsTheOutputFileIsNotRead)
         EXPECT_EQ(run.code, 1);
     }
     EXPECT_EQ(ReadFile(dir + "/meet"), "0\t100\t700\n445.9548\tОК\n445.9548\tОК\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
+// Standard output's own pipe named as an input (or given as standard input) would wait
+// for ever for what only the scorer could write: refused, the other inputs scored. An
+// alarm ends a scorer that hangs all the same.
+TEST(BatchInput, AnInputThatIsTheOutputPipeIsRefused)
+{
+    const std::string dir = TempDir();
+    const std::string good = dir + "/good";
+    std::ofstream(good) << "0\t100\t700\n";
+    const std::string refused = ": input is the pipe standard output writes to\n";
+    const struct {
+        std::vector<std::string> arguments;
+        bool standardInputIsThePipe;
+        std::string err;
+    } rows[] = {
+        {{"/proc/self/fd/1", good}, false, "wilks-batch: /proc/self/fd/1" + refused},
+        {{"/dev/stdout", good, "/dev/fd/1"}, false, "wilks-batch: /dev/stdout" + refused + "wilks-batch: /dev/fd/1" + refused},
+        {{"-", good}, true, "wilks-batch: <stdin>" + refused},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.front());
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        const ChildRun run = RunChild(row.arguments, row.standardInputIsThePipe ? ends[0] : -1, ends[1],
+                                      [] { alarm(30); });
+        close(ends[1]);
+        EXPECT_EQ(ReadUntil(ends[0], 1000), "426.0124\tОК\n");
+        close(ends[0]);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.code, 1);
+    }
     std::system(("rm -rf " + dir).c_str());
 }
 
@@ -828,6 +906,76 @@ TEST(BatchInput, RunningOutOfMemoryKeepsWhatWasScored)
 #endif
 }
 
+// Memory running out at each allocation of a run in turn, that one alone or it and every
+// later one: the output written is the whole run's up to a whole line, and the scorer
+// either noticed nothing (the same output, messages and status) or exits 1 with a message
+// that says memory ran out; never a crash. Allocations are made to fail by a library
+// preloaded into the scorer.
+TEST(BatchOutput, RunningOutOfMemoryAnywhereEndsOnAWholeLineWithStatus1)
+{
+#ifndef WILKS_FAILING_ALLOCATION
+    GTEST_SKIP() << "allocations are made to fail with glibc only, and not under sanitizers or emulators";
+#else
+    const std::string dir = TempDir();
+    // Every kind of line and message: results, a malformed line, numbers that cannot be
+    // read (more than get a message), the separator hint, an input that cannot be opened.
+    std::ofstream(dir + "/in", std::ios::binary) << "0\t100\t700\n1\t60\t400\nx\t1\t2\n0\t82,5\t600\n"
+                                                 << Repeat("0\t\t700\n", 12) << "1\t60\t400\n";
+    std::ofstream(dir + "/in2", std::ios::binary) << "0\t100\t700\n";
+    const std::vector<std::string> runs[] = {
+        {"--precision", "2", "--hex", dir + "/in", dir + "/missing", dir + "/in2"},
+        {"--separator=,", dir + "/in"},
+        {"--help"},
+    };
+    struct Outcome {
+        std::string out, err;
+        int code, signal;
+    };
+    const auto run = [&](const std::vector<std::string>& arguments, const char* variable, long long allocation) {
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const std::string number = std::to_string(allocation);
+        const ChildRun child = RunChild(arguments, -1, out, [&] {
+            setenv("WILKS_TEST_PRELOAD", WILKS_FAILING_ALLOCATION, 1);
+            const bool counting = std::strcmp(variable, "WILKS_COUNT_ALLOCATIONS") == 0;
+            setenv(variable, (counting ? dir + "/count" : number).c_str(), 1);
+        });
+        close(out);
+        return Outcome{ReadFile(dir + "/out"), child.err, child.code, child.signal};
+    };
+    const std::string outOfMemory = std::string(": ") + std::strerror(ENOMEM) + "\n";
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome whole = run(arguments, "WILKS_COUNT_ALLOCATIONS", 0);
+        const long long allocations = std::atoll(ReadFile(dir + "/count").c_str());
+        ASSERT_GT(allocations, 0);
+        ASSERT_EQ(whole.signal, 0);
+        std::printf("%s: %lld allocations, each made to fail\n", arguments.front().c_str(), allocations);
+        for (const char* variable : {"WILKS_FAIL_ALLOCATION", "WILKS_FAIL_FROM"}) {
+            for (long long allocation = 1; allocation <= allocations; ++allocation) {
+                SCOPED_TRACE(std::string(variable) + "=" + std::to_string(allocation));
+                const Outcome failed = run(arguments, variable, allocation);
+                EXPECT_EQ(failed.signal, 0) << failed.err;
+                EXPECT_TRUE(failed.out.empty() || failed.out.back() == '\n') << failed.out;
+                EXPECT_EQ(whole.out.compare(0, failed.out.size(), failed.out), 0) << failed.out;
+                if (failed.out == whole.out && failed.err == whole.err) {
+                    EXPECT_EQ(failed.code, whole.code);
+                    continue;
+                }
+                EXPECT_EQ(failed.code, 1);
+                EXPECT_TRUE(failed.err.size() >= outOfMemory.size() &&
+                            failed.err.compare(failed.err.size() - outOfMemory.size(), outOfMemory.size(),
+                                               outOfMemory) == 0)
+                    << failed.err;
+                std::size_t start = 0;
+                for (std::size_t end; (end = failed.err.find('\n', start)) != std::string::npos; start = end + 1)
+                    EXPECT_EQ(failed.err.compare(start, 13, "wilks-batch: "), 0) << failed.err;
+            }
+        }
+    }
+    std::system(("rm -rf " + dir).c_str());
+#endif
+}
+
 // Option values are shown escaped like any other text: no raw control bytes or broken
 // UTF-8 on the terminal.
 TEST(Batch, BadOptionValuesAreShownEscaped)
@@ -888,22 +1036,29 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
         {"CR CR LF: an empty line between", a + "\r\r\n" + b, scoredA + empty + scoredB},
         {"LF CR: an empty line between", a + "\n\r" + b, scoredA + empty + scoredB},
         {"UTF-16LE with CR", Utf16(u"0\t100\t700\r1\t60\t400\r", true), scoredA + scoredB},
+        // The CR is the last byte of the first 64 KB read, its LF the first of the next.
+        {"CR LF across two reads", "0\t" + std::string(65535 - 9, '0') + "100\t700\r\n" + b,
+         scoredA + scoredB},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Score(row.input).out, row.out);
     }
-    // Through a pipe, piece by piece: a CR read on its own, its LF still to come, is one
-    // line end all the same, and each result comes as soon as its line is known to be over
-    // (a CR needs the next byte; a first line says at once that it is no UTF-16).
+    // Through a pipe, piece by piece: each result comes as soon as its line end has come,
+    // whatever the line end (a first line says at once that it is no UTF-16), and a CR
+    // read on its own, its LF still to come, is one line end all the same.
     const struct {
         std::vector<std::string> pieces;
         std::vector<std::string> results; // what has come out after each piece
         std::string atEnd;                // and after the input is closed
     } sequences[] = {
-        {{a + "\r", "\n" + b + "\r", "\n"}, {"", scoredA, scoredB}, ""},
-        {{a + "\r" + b + "\r", a + "\r"}, {scoredA, scoredB}, scoredA},
+        {{a + "\r", "\n" + b + "\r", "\n"}, {scoredA, scoredB, ""}, ""},
+        {{a + "\r" + b + "\r", a + "\r"}, {scoredA + scoredB, scoredA}, ""},
+        {{a + "\r", "\r", b + "\r\n"}, {scoredA, empty, scoredB}, ""},
         {{b + "\n", a + "\n"}, {scoredB, scoredA}, ""}, // its LF at an even place: no wait for "\n\0"
+        {{Utf16(u"0\t100\t700\r", true), Utf16(u"\n1\t60\t400\r", true, false), Utf16(u"\n", true, false)},
+         {scoredA, scoredB, ""},
+         ""},
     };
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.pieces.front());
@@ -922,6 +1077,42 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
         EXPECT_EQ(ReadUntil(piped.fromScorer, 1000), sequence.atEnd);
         close(piped.fromScorer);
         waitpid(scorer, nullptr, 0);
+    }
+}
+
+// However the input comes in pieces, with pauses between them, the output is the one it
+// gives read at once: a line end split between two reads (CR and its LF, the bytes of a
+// UTF-16 unit) is one line end, and a CR given at once does not end a second line.
+TEST(BatchInput, InputInPiecesGivesTheSameOutput)
+{
+    const std::string pieces[] = {"0", "1", "МУЖ", "\t", "\t", "\t", "82.5", "100", "700", " ", "\r", "\r\r",
+                                  "\r\n", "\n", std::string(1, '\0'), "\xFF", "\xEF\xBB\xBF"};
+    std::mt19937 random(20261214);
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += pieces[random() % std::size(pieces)];
+    std::u16string wide;
+    for (const char c : text)
+        wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    for (const std::string& input : {text, Utf16(wide, true)}) {
+        const std::string whole = Score(input).out;
+        const PipedScorer piped = StartPipedScorer(false, true);
+        ASSERT_GT(piped.pid, 0);
+        std::string got;
+        std::thread reader([&] { got = ReadUntil(piped.fromScorer, whole.size() + 1); });
+        for (std::size_t at = 0; at < input.size();) {
+            const std::size_t size = std::min<std::size_t>(1 + random() % 40, input.size() - at);
+            ASSERT_EQ(write(piped.toScorer, input.data() + at, size), static_cast<ssize_t>(size));
+            at += size;
+            if (random() % 20 == 0)
+                usleep(2000); // the scorer finds the input waiting
+        }
+        close(piped.toScorer);
+        reader.join();
+        close(piped.fromScorer);
+        waitpid(piped.pid, nullptr, 0);
+        EXPECT_TRUE(got == whole) << got.size() << " bytes, at once " << whole.size();
+        EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 500);
     }
 }
 
@@ -1012,48 +1203,163 @@ TEST(BatchInput, MalformedLineMessagesQuoteTheOffendingText)
     }
 }
 
-// The calculator's answers keep their output and exit status; the summary and the hint
-// come on standard error.
+// The calculator's answers keep their output; the summary and the hint come on standard
+// error. Lines whose numbers would all be read with the other common separator (even
+// among lines that were read: whole numbers read with either) get the hint, with their
+// count, and make the run a failure: the separator was most likely wrong.
 TEST(Batch, SummaryOfUnscoredLinesAndTheSeparatorHint)
 {
     const std::string notANumber = "\"Данные введены не полностью или неверно\"";
+    const auto summary = [&](int unscored, int total) {
+        return "wilks-batch: " + std::to_string(unscored) + " of " + std::to_string(total) +
+               (total == 1 ? " line" : " lines") + " not scored: " + std::to_string(unscored) + " " + notANumber + "\n";
+    };
+    const auto hint = [](int lines, char used, const std::string& origin, char other) {
+        const std::string o(1, other);
+        return "wilks-batch: " + std::to_string(lines) + (lines == 1 ? " line's" : " lines'") +
+               " numbers could not be read with the decimal separator '" + std::string(1, used) + "' (" + origin +
+               ") but would be with '" + o + "'; if the numbers use '" + o + "', give it with --separator " + o + "\n";
+    };
+    const std::string locale = "the locale's, LC_ALL=C", option = "given by --separator";
     const struct {
         const char* arguments;
         const char* input;
         std::string err;
+        int status;
     } rows[] = {
-        {"", "0\t100\t700\n1\t60\t400\n", ""},
+        {"", "0\t100\t700\n1\t60\t400\n", "", 0},
         {"", "0\t82,5\t600\n1\t60,1\t400\n",
-         "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator '.' (the locale's, LC_ALL=C); "
-         "if the numbers use another, give it with --separator, for example --separator ,\n"},
+         "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n"
+         "wilks-batch: <stdin>:2: body weight \"60,1\" is not a number\n" +
+             summary(2, 2) + hint(2, '.', locale, ','),
+         1},
+        // A spreadsheet export of a meet: decimal weights beside whole ones, which read
+        // with either separator.
+        {"", "0\t82,5\t600\n1\t60\t400\n0\t63,2\t412,5\n1\t52\t400,5\n",
+         "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n"
+         "wilks-batch: <stdin>:3: body weight \"63,2\" and total \"412,5\" are not numbers\n"
+         "wilks-batch: <stdin>:4: total \"400,5\" is not a number\n"
+         "wilks-batch: 3 of 4 lines not scored: 3 " + notANumber + "\n" + hint(3, '.', locale, ','),
+         1},
+        {"", "0\t82.5\t600\n0\t82,5\t600\n",
+         "wilks-batch: <stdin>:2: body weight \"82,5\" is not a number\n" + summary(1, 2) + hint(1, '.', locale, ','),
+         1},
         {"--separator ,", "0\t82.5\t600\n",
-         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator ',' (given by --separator); "
-         "if the numbers use another, give it with --separator, for example --separator .\n"},
-        {"", "0\t82.5\t600\n0\t82,5\t600\n", "wilks-batch: 1 of 2 lines not scored: 1 " + notANumber + "\n"},
-        // A number was read on these lines (a body weight, or a total after a bad body
-        // weight): the separator is not what is wrong.
-        {"", "0\t100\tabc\n", "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"},
-        {"", "0\tabc\t700\n", "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"},
-        {"", "0\tabc\tx\n0\t100\t\n", "wilks-batch: 2 of 2 lines not scored: 2 " + notANumber + "\n"},
-        {"", "0\t100\t700,5\n",
-         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator '.' (the locale's, LC_ALL=C); "
-         "if the numbers use another, give it with --separator, for example --separator ,\n"},
+         "wilks-batch: <stdin>:1: body weight \"82.5\" is not a number\n" + summary(1, 1) + hint(1, ',', option, '.'),
+         1},
+        {"--separator=#", "1\t60.5\t400\n",
+         "wilks-batch: <stdin>:1: body weight \"60.5\" is not a number\n" + summary(1, 1) + hint(1, '#', option, '.'),
+         1},
+        // The separator that reads more lines is named.
+        {"--separator=#", "0\t82,5\t600\n0\t1.5\t600\n0\t2,5\t600\n",
+         "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n"
+         "wilks-batch: <stdin>:2: body weight \"1.5\" is not a number\n"
+         "wilks-batch: <stdin>:3: body weight \"2,5\" is not a number\n" +
+             summary(3, 3) + hint(2, '#', option, ','),
+         1},
+        {"", "0\t100\t700,5\n", "wilks-batch: <stdin>:1: total \"700,5\" is not a number\n" + summary(1, 1) +
+                                    hint(1, '.', locale, ','), 1},
+        // No other separator reads the whole line: the separator is not what is wrong.
+        {"", "0\t100\tabc\n", "wilks-batch: <stdin>:1: total \"abc\" is not a number\n" + summary(1, 1), 0},
+        {"", "0\tabc\t700\n", "wilks-batch: <stdin>:1: body weight \"abc\" is not a number\n" + summary(1, 1), 0},
+        {"", "0\tabc\tx\n0\t100\t\n",
+         "wilks-batch: <stdin>:1: body weight \"abc\" and total \"x\" are not numbers\n"
+         "wilks-batch: <stdin>:2: total \"\" is not a number\n" + summary(2, 2),
+         0},
+        {"", "0\t82,5\tx\n", "wilks-batch: <stdin>:1: body weight \"82,5\" and total \"x\" are not numbers\n" +
+                                 summary(1, 1), 0},
+        {"", "0\t82,5\t600.5\n", "wilks-batch: <stdin>:1: body weight \"82,5\" is not a number\n" + summary(1, 1), 0},
         {"--separator=#", "1\t60.5\tx\n",
-         "wilks-batch: 1 of 1 line not scored: 1 " + notANumber + "\n"
-         "wilks-batch: no line's numbers could be read with the decimal separator '#' (given by --separator); "
-         "if the numbers use another, give it with --separator, for example --separator .\n"},
+         "wilks-batch: <stdin>:1: body weight \"60.5\" and total \"x\" are not numbers\n" + summary(1, 1), 0},
         {"", "0\t30\t600\n0\tx\t1\n",
-         "wilks-batch: 2 of 2 lines not scored: 1 " + notANumber + ", 1 \"Для мужчин вес может быть от 35 до 205 кг.\"\n"},
+         "wilks-batch: <stdin>:2: body weight \"x\" is not a number\n"
+         "wilks-batch: 2 of 2 lines not scored: 1 " + notANumber + ", 1 \"Для мужчин вес может быть от 35 до 205 кг.\"\n",
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.input);
         const BatchRun run = Score(row.input, row.arguments);
         EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.status, row.status);
+    }
+}
+
+// The hint says where the separator came from, and blames the locale only when the locale
+// gave it; a variable's value is shown escaped.
+TEST(Batch, TheHintTellsWhereTheSeparatorCameFrom)
+{
+    const wilks::test::CraftedLocales locales;
+    const bool crafted = locales.Make("xx_COMMA", "<U002C>") && locales.Make("xx_ZERO", "<U0030>");
+    // LSAN_OPTIONS: with LOCPATH set, glibc keeps each parsed search path for good.
+    const std::string locpath = "LSAN_OPTIONS=detect_leaks=0 LOCPATH=" + locales.Dir() + " ";
+    const std::string unset = "-u LC_ALL -u LC_NUMERIC -u LANG ";
+    const struct {
+        std::string environment;
+        const char* input;
+        std::string origin;
+        bool needsCrafted = false;
+    } rows[] = {
+        {"LC_ALL=C", "0\t82,5\t600\n", "the locale's, LC_ALL=C"},
+        {unset, "0\t82,5\t600\n", "the default; LC_ALL, LC_NUMERIC and LANG are not set"},
+        {unset + "LC_ALL= LANG=C", "0\t82,5\t600\n", "the locale's, LANG=C"},
+        {unset + "LANG=xx_NONE.UTF-8", "0\t82,5\t600\n", "the default; LANG=xx_NONE.UTF-8 names no locale installed here"},
+        {unset + "LC_NUMERIC=\"$(printf 'ru\\n\\033[2J\\\\')\"", "0\t82,5\t600\n",
+         "the default; LC_NUMERIC=ru\\x0A\\x1B[2J\\\\ names no locale installed here"},
+        {locpath + "LC_ALL=xx_COMMA", "0\t82.5\t600\n", "the locale's, LC_ALL=xx_COMMA", true},
+        {locpath + "LC_ALL=xx_ZERO", "0\t82,5\t600\n", "the default; the decimal point '0' of LC_ALL=xx_ZERO cannot be used",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.environment);
+        if (row.needsCrafted && !crafted)
+            continue; // localedef cannot build test locales here
+        const BatchRun run = Score(row.input, "", row.environment);
+        const char used = std::string_view(row.input).find(',') != std::string_view::npos ? '.' : ',';
+        EXPECT_NE(run.err.find("decimal separator '" + std::string(1, used) + "' (" + row.origin + ") but would be"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(ValidUtf8(run.err));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// A number that cannot be read keeps the calculator's status, and the first ten such
+// lines are named on standard error with the text quoted and escaped: a no-break space or
+// a unit cannot be seen in the record. Then one line counts the others.
+TEST(BatchInput, UnreadableNumbersAreNamedWithTheirText)
+{
+    const struct {
+        std::string line, message;
+    } rows[] = {
+        {"0\t82,5\t1\xC2\xA0" "002,5", "total \"1\\u00A0002,5\" is not a number"}, // grouped as ru-RU spreadsheets do
+        {"0\t82,5 кг\t600", "body weight \"82,5 кг\" is not a number"},
+        {"1\t60\xC2\xA0\t400", "body weight \"60\\u00A0\" is not a number"},
+        {"1\t60\t400\x1B[2J", "total \"400\\x1B[2J\" is not a number"},
+        {"0\t\t", "body weight \"\" and total \"\" are not numbers"},
+        {"0\t" + std::string(50, '1') + "x\t600", "body weight \"" + std::string(40, '1') + "\"... is not a number"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        const BatchRun run = Score(row.line + "\n", "--separator ,");
+        EXPECT_EQ(run.out, "\tДанные введены не полностью или неверно\n");
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "wilks-batch: <stdin>:1: " + row.message + "\n");
         EXPECT_EQ(run.status, 0);
     }
+    // Thirteen such lines among good ones: ten named, three counted.
+    std::string input, out, err;
+    for (int i = 1; i <= 13; ++i) {
+        input += "0\t100\t700\n0\t" + std::to_string(i) + "kg\t700\n";
+        out += "426.0124\tОК\n\tДанные введены не полностью или неверно\n";
+        if (i <= 10)
+            err += "wilks-batch: <stdin>:" + std::to_string(2 * i) + ": body weight \"" + std::to_string(i) +
+                   "kg\" is not a number\n";
+    }
+    const BatchRun run = Score(input);
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err + "wilks-batch: 3 more lines whose numbers could not be read not shown\n"
+                             "wilks-batch: 13 of 26 lines not scored: 13 \"Данные введены не полностью или неверно\"\n");
+    EXPECT_EQ(run.status, 0);
 }
 
 // The locale's separator passes the same check as --separator: a digit, a tab, "e" or a

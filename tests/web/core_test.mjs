@@ -8,7 +8,7 @@
 // ("corpus-46.txt" for "."), as `WILKS_ORACLE_CORPUS=folder calc_oracle_test` writes them:
 // every text, value and score the oracle checks is then also scored here, both ways.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -73,12 +73,17 @@ function wasmOutput(lines, precision, separator) {
 }
 
 function nativeOutput(lines, precision, separator, file) {
-  const out = execFileSync(batchPath, ['--precision', String(precision), '--separator', separator, ...(file ? [file] : [])], {
+  const run = spawnSync(batchPath, ['--precision', String(precision), '--separator', separator, ...(file ? [file] : [])], {
     input: file ? '' : lines.join('\n') + '\n',
     maxBuffer: 1 << 28,
     env: { LC_ALL: 'C' },
   });
-  return out.toString('utf8').replace(/\n$/, '').split('\n');
+  // Status 1 with every line answered: numbers that would be read with the other separator
+  // (the texts written with "." under another one).
+  if (run.error || (run.status !== 0 && run.status !== 1)) {
+    throw new Error(`wilks-batch: ${run.error ?? `status ${run.status}`}: ${run.stderr}`);
+  }
+  return run.stdout.toString('utf8').replace(/\n$/, '').split('\n');
 }
 
 let failures = 0;
