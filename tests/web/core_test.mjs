@@ -129,9 +129,11 @@ for (const formula of [1, 2, 3]) {
       const event = (formula + units + precision) % 2, equipment = (units + precision) % 2;
       const args = ['--formula', formulaNames[formula], '--units', units ? 'lb' : 'kg', '--event', event ? 'bench' : 'sbd',
                     '--equipment', equipment ? 'equipped' : 'raw', '--precision', String(precision), '--separator', '.'];
-      const want = execFileSync(batchPath, args, { input: inputs.join('\n') + '\n', maxBuffer: 1 << 28, env: { LC_ALL: 'C' },
-                                                   stdio: ['pipe', 'pipe', 'ignore'] })
-        .toString('utf8').replace(/\n$/, '').split('\n');
+      const run = spawnSync(batchPath, args, { input: inputs.join('\n') + '\n', maxBuffer: 1 << 28, env: { LC_ALL: 'C' } });
+      if (run.error || (run.status !== 0 && run.status !== 1)) {
+        throw new Error(`wilks-batch: ${run.error ?? `status ${run.status}`}: ${run.stderr}`);
+      }
+      const want = run.stdout.toString('utf8').replace(/\n$/, '').split('\n');
       inputs.forEach((line, i) => {
         const [sex, weight, total] = line.split('\t');
         const r = core.score(formula, units, event, equipment, Number(sex), weight, total, precision, '.');
