@@ -67,7 +67,8 @@ const char kHelp[] =
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
     "                  word, then the 64-bit significand); a number that was not read or\n"
     "                  computed is left empty\n"
-    "  --help          show this text\n"
+    "  --help, -h      show this text\n"
+    "  --version       show the version\n"
     "\n"
     "Exit status: 0 when every line was scored or answered with the calculator's\n"
     "complaint; 1 when a line was malformed or too long, an input could not be read (the\n"
@@ -80,6 +81,7 @@ struct Options {
     char separator = '.';
     bool hex = false;
     bool separatorGiven = false;
+    bool version = false; // --version: the version in place of the help
     std::vector<std::string> files;
 };
 
@@ -136,6 +138,11 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         if (arg == "--help" || arg == "-h") {
             help = true;
+            return 0;
+        }
+        if (arg == "--version") {
+            help = true;
+            options.version = true;
             return 0;
         }
         if (arg == "--hex") {
@@ -422,7 +429,7 @@ int main(int argc, char** argv)
     Scorer scorer(options);
     bool good = true, outOfMemory = false;
     if (help) {
-        scorer.Out().Write(kHelp);
+        scorer.Out().Write(options.version ? "wilks-batch " WILKS_VERSION "\n" : kHelp);
         scorer.Out().EndRecord();
     } else {
         try {
