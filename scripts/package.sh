@@ -22,7 +22,8 @@ esac
 
 version=$(dpkg-parsechangelog -l "$ROOT/debian/changelog" -S Version)
 tree="$out/wilks-calculator-$version"
-rm -rf "$out"
+# Only what this kind of build makes is replaced (the binary packages' folder holds the others).
+rm -rf "$tree" "$out"/*.deb "$out"/*.dsc "$out"/*.tar.* "$out"/*.changes "$out"/*.buildinfo "$out"/build.log
 mkdir -p "$tree"
 # The clean copy: what git tracks and what it would track; a tree without git (an unpacked
 # source package) is copied whole, less any build folder.
