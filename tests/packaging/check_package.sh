@@ -93,8 +93,8 @@ for program in "$root/desktop/usr/bin/"*; do
 done
 
 # The release's date, from the changelog, on the manual pages and in the metainfo.
-released=$(date -u -d "$(zcat "$root/desktop/usr/share/doc/wilks-calculator/changelog.gz" |
-  sed -n 's/^ -- .*  \(.*\)$/\1/p' | head -1)" +%F)
+changelog=$(zcat "$root/desktop/usr/share/doc/wilks-calculator/changelog.gz")
+released=$(date -u -d "$(sed -n 's/^ -- .*  \(.*\)$/\1/p' <<<"$changelog" | sed -n 1p)" +%F)
 grep -q "<release version=\"${version%%-*}\" date=\"$released\"/>" "$root"/desktop/usr/share/metainfo/*.xml ||
   fail "the metainfo's release is not ${version%%-*} of $released"
 
@@ -126,7 +126,7 @@ for launchable in $(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable
   [ -f "$root/desktop/usr/share/applications/$launchable" ] || fail "metainfo names a missing $launchable"
 done
 for binary in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo"); do
-  dpkg-deb -c "$calculator" | grep -q " \./usr/bin/$binary\$" || fail "metainfo names /usr/bin/$binary, not in $calculator"
+  grep -q " \./usr/bin/$binary\$" <<<"$(dpkg-deb -c "$calculator")" || fail "metainfo names /usr/bin/$binary, not in $calculator"
 done
 
 # The batch scorer, from its package unpacked alone; the ARM64 one under qemu-aarch64.
