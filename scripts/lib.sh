@@ -18,7 +18,7 @@ TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-de
 # Packages for building the Debian packages (debian/: dpkg-buildpackage, debhelper, and the
 # build dependencies of debian/control beyond BUILD_PACKAGES); the ARM64 package of the batch
 # scorer adds the cross compiler.
-PACKAGE_PACKAGES=(dpkg-dev debhelper pkgconf)
+PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper pkgconf)
 ARM64_PACKAGE_PACKAGES=(g++-aarch64-linux-gnu)
 # Packages for checking the packages as a user and a maintainer meet them: lintian, the
 # AppStream and desktop-entry validators, file, man, and qemu-aarch64 for the ARM64 scorer.
