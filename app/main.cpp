@@ -19,7 +19,7 @@ const char kHelp[] =
     "\n"
     "The most precise Wilks score calculator (Самый точный калькулятор Вилкса), a desktop\n"
     "window: pick the lifter's sex, type the body weight and the total in kilograms, and\n"
-    "read the score. It needs a display; Qt's own options (such as -display) are taken too.\n"
+    "read the score. It needs a display (the environment's DISPLAY).\n"
     "\n"
     "Options:\n"
     "  --help, -h      show this text\n"
