@@ -8,7 +8,8 @@
 #      ones about places and the window manager at 120 dpi on an 800x600 screen;
 #   6. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
-#   7. the Debian package, built by scripts/package.sh and checked as a user meets it.
+#   7. the Debian packages (both programs, the source package, wilks-batch for ARM64), built
+#      by scripts/package.sh and checked as a user and a maintainer meet them.
 #   8. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
 #      under wine and qemu-aarch64 (tests/cross/run.sh).
 #   9. the web page: its core in WebAssembly under Node against the batch scorer, and the
@@ -60,9 +61,13 @@ if [ -d "$ROOT/build-test/tests/ui" ]; then
 fi
 
 if [ -d "$ROOT/build-test/tests/ui" ]; then
-  step "The Debian package: lintian, the validators, both programs from the unpacked package"
-  "$ROOT/scripts/package.sh"
-  "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/packaging/check_package.sh" "$ROOT"/build-package/*.deb
+  step "The Debian packages: lintian, the validators, the programs from the unpacked packages, wilks-batch for ARM64"
+  install_missing "${PACKAGE_CHECK_PACKAGES[@]}"
+  # Built under umask 077: the packages' modes are their own, whatever the builder's umask.
+  (umask 077 && "$ROOT/scripts/package.sh")
+  "$ROOT/scripts/package.sh" --source
+  "$ROOT/scripts/package.sh" --arm64
+  "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/packaging/check_package.sh" "$ROOT/build-package"
 fi
 
 step "Other machines: Windows x64 under wine, ARM64 Linux under qemu-aarch64"

@@ -104,20 +104,23 @@ const char kHelp[] =
     "for, exit status 2, nothing written.\n"
     "\n"
     "Options:\n"
-    "  --table        score a table with a header row (above)\n"
-    "  --overwrite    with --table: put each score into the table's own column of its\n"
-    "                 name (\"Wilks\", \"Dots\", \"Goodlift\" or \"IPF GL\", \"Wilks2020\"), where\n"
-    "                 there is one, instead of appending a column\n"
-    "  --sex-column NAME, --weight-column NAME, --total-column NAME, --event-column NAME,\n"
+    "  --formula F     wilks (the default), dots, gl or wilks2020; several separated by\n"
+    "                  commas or given again, one score column each, in that order\n"
+    "  --units U       kg (the default) or lb: both weights in pounds, each its exact\n"
+    "                  value x 0.45359237 kg\n"
+    "  --event E       for gl: sbd (full power, the default) or bench (bench press only)\n"
+    "  --equipment Q   for gl: raw (the default; the results database's wraps and straps\n"
+    "                  count as raw) or equipped (single-ply, multi-ply, unlimited)\n"
+    "  --table         score a table with a header row (above)\n"
+    "  --overwrite     with --table: put each score into the table's own column of its\n"
+    "                  name (\"Wilks\", \"Dots\", \"Goodlift\" or \"IPF GL\", \"Wilks2020\"),\n"
+    "                  where there is one, instead of appending a column\n"
+    "  --sex-column NAME\n"
+    "  --weight-column NAME\n"
+    "  --total-column NAME\n"
+    "  --event-column NAME\n"
     "  --equipment-column NAME\n"
-    "                 with --table: the column of that header name (any case)\n"
-    "  --formula F    wilks (the default), dots, gl or wilks2020; several separated by\n"
-    "                 commas or given again, one score column each, in that order\n"
-    "  --units U      kg (the default) or lb: both weights in pounds, each its exact value\n"
-    "                 x 0.45359237 kg\n"
-    "  --event E      for gl: sbd (full power, the default) or bench (bench press only)\n"
-    "  --equipment Q  for gl: raw (the default; the results database's wraps and straps\n"
-    "                 count as raw) or equipped (single-ply, multi-ply)\n"
+    "                  with --table: the column of that header name (any case)\n"
     "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
     "                  allowed); the score keeps at most N + 3 significant digits, as in\n"
     "                  the calculator\n"
@@ -130,14 +133,16 @@ const char kHelp[] =
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
     "                  word, then the 64-bit significand); a number that was not read or\n"
     "                  computed is left empty\n"
-    "  --help          show this text\n"
+    "  --help, -h      show this text\n"
+    "  --version       show the version\n"
     "\n"
     "Exit status: 0 when every line was scored or answered with the calculator's\n"
     "complaint; 1 when a line was malformed or too long, lines would be read with the\n"
     "other decimal separator (the hint above), an input could not be read (the other\n"
     "inputs are still scored), or standard output could not be written (a file over\n"
     "the size limit too) or memory ran out (the scorer then stops at once, keeping the\n"
-    "results written so far, up to a whole line); 2 for a bad option.\n";
+    "results written so far, up to a whole line); 2 for a bad option, or for a table\n"
+    "whose header lacks a column the scores need (nothing is written then).\n";
 
 struct Options {
     std::vector<wilks::Formula> formulas; // none given: Wilks alone
@@ -148,6 +153,7 @@ struct Options {
     char separator = '.';
     bool hex = false;
     bool separatorGiven = false;
+    bool version = false; // --version: the version in place of the help
     std::vector<std::string> files;
 };
 
@@ -204,6 +210,11 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         }
         if (arg == "--help" || arg == "-h") {
             help = true;
+            return 0;
+        }
+        if (arg == "--version") {
+            help = true;
+            options.version = true;
             return 0;
         }
         if (arg == "--hex") {
@@ -627,7 +638,7 @@ int main(int argc, char** argv) try
     batch::TableScorer tables(options.tableOptions, scorer.Out());
     bool good = true, outOfMemory = false, noColumns = false;
     if (help) {
-        scorer.Out().Write(kHelp);
+        scorer.Out().Write(options.version ? "wilks-batch " WILKS_VERSION "\n" : kHelp);
         scorer.Out().EndRecord();
     } else {
         try {

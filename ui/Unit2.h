@@ -2,6 +2,11 @@
 #pragma once
 
 #include "form.h"
+// The controls of the layout, named here as well as by uic's header, so that moc reads the
+// same headers whether or not uic has written its header yet (a parallel build races).
+#include "bit_btn.h"
+#include "controls.h"
+#include "spin_edit.h"
 #include "ui_Unit2.h"
 
 class TForm2 : public toolkit::TForm, public Ui::TForm2 {

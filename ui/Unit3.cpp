@@ -11,6 +11,7 @@ TForm3::TForm3()
 {
     setupUi(this);
     setObjectName(QStringLiteral("Form3"));
+    Label5->setText(QStringLiteral("Версия " WILKS_VERSION)); // the project's version
     secondary_ = true;
     connect(Button1, &QPushButton::clicked, this, Application->Handler(this, &TForm3::Button1Click));
     Button1->setFocus();

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "form.h"
+// The controls of the layout, named here as well as by uic's header, so that moc reads the
+// same headers whether or not uic has written its header yet (a parallel build races).
+#include "controls.h"
 #include "ui_Unit3.h"
 
 class TForm3 : public toolkit::TForm, public Ui::TForm3 {

@@ -24,7 +24,7 @@ TEST_F(AboutWindowTest, ShowsItsTextsInDeclarationOrder)
         {Form3->Label8, QStringLiteral("Самый точный ")},
         {Form3->Label1, QStringLiteral("КАЛЬКУЛЯТОР")},
         {Form3->Label2, QStringLiteral("ВИЛКСА")},
-        {Form3->Label5, QStringLiteral("Версия 1.0.1")},
+        {Form3->Label5, QStringLiteral("Версия ") + QStringLiteral(WILKS_VERSION)},
         {Form3->Label6, QStringLiteral("Пожелания и замечания просьба")},
     };
     for (const auto& row : rows)
