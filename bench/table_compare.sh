@@ -23,10 +23,12 @@ for round in 1 2 3; do
   /usr/bin/time -f "%U %S %e %M" -o "$work/batch.$round" \
     "$build/tools/wilks-batch" --table --formula wilks,dots,gl "$table" >/dev/null 2>"$work/batch.err" || true
 done
-summary() { # name: the median of three rounds' CPU, wall and memory
-  for round in 1 2 3; do tail -1 "$work/$1.$round"; done |
-    awk '{ cpu[NR] = $1 + $2; wall[NR] = $3; rss[NR] = $4 }
-         END { n = asort(cpu); asort(wall); asort(rss); printf "%.1f %.1f %d\n", cpu[2], wall[2], rss[3] / 1024 }'
+summary() { # name: the median of three rounds' CPU and wall seconds, the largest memory
+  local cpu wall rss
+  cpu=$(for round in 1 2 3; do tail -1 "$work/$1.$round"; done | awk '{ print $1 + $2 }' | sort -g | sed -n 2p)
+  wall=$(for round in 1 2 3; do tail -1 "$work/$1.$round"; done | awk '{ print $3 }' | sort -g | sed -n 2p)
+  rss=$(for round in 1 2 3; do tail -1 "$work/$1.$round"; done | awk '{ print $4 }' | sort -g | sed -n 3p)
+  echo "$cpu $wall $((rss / 1024))"
 }
 read -r mcpu mwall mrss < <(summary mlr)
 read -r bcpu bwall brss < <(summary batch)
