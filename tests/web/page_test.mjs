@@ -718,6 +718,12 @@ test('axe-core finds no violation', async () => {
     await page.focus('#Edit2');
     await page.keyboard.type('3E4929');
     await check('the overflow dialog');
+    await page.keyboard.press('Escape');
+    await page.selectOption('#formula', '2'); // IPF GL's event and equipment shown
+    await paste(page, 'Имя\tПол\tВес\tСумма\nИванов\tМУЖ\t100\t700\nX\t?\t1\t1\n');
+    await tableDone(page);
+    await page.click('#table-view th.score button >> text=DOTS');
+    await check('a table, sorted');
     await close(page);
   }
 });
@@ -745,6 +751,18 @@ test('phone width without sideways scrolling, at the user\'s font size', async (
   await page.click('#Button1');
   await page.click('#N4');
   await noSideways('the precision panel');
+  await page.click('#BitBtn2');
+  // A wide table scrolls within its frame.
+  await paste(page, 'Name,Sex,Event,Equipment,Age,Division,BodyweightKg,TotalKg,Place,Federation,MeetName\n' +
+                    '"Doe, John",M,SBD,Raw,34,Open,100,700,1,IPF,"Open Championships, Day 1"\n');
+  await tableDone(page);
+  await noSideways('a wide table');
+  const [frameScroll, frameWidth] = await page.evaluate(() => {
+    const frame = document.getElementById('table-frame');
+    return [frame.scrollWidth, frame.clientWidth];
+  });
+  assert.ok(frameScroll > frameWidth, 'the table is wider than its frame, which scrolls');
+  await page.screenshot({ path: path.join(shots, 'phone-table.png'), fullPage: true });
   await close(page);
 });
 
