@@ -111,7 +111,7 @@ public:
     // (integer bit clear under a non-zero exponent) are invalid operands.
     ExtendedBits Unusual(std::uint16_t sign)
     {
-        const std::uint64_t fraction = random_() >> (1 + Below(64));
+        const std::uint64_t fraction = random_() >> (1 + Below(63));
         switch (Below(5)) {
         case 0: // pseudo-denormal
             return {sign, extended::kIntegerBit | (Below(4) == 0 ? 0 : fraction)};
