@@ -22,7 +22,8 @@ namespace wilks {
 // as one whole number do so ("1." and 5000 zeros). Underflow gives subnormals or zero;
 // the sign is applied last ("-0" is negative zero). Runs with rounding to nearest, a
 // 64-bit significand and every exception masked, and returns with the caller's control
-// settings back and the exception flags cleared, on every path. Allocates nothing.
+// settings back and the floating-point exception flags cleared (every flag <cfenv> knows,
+// the caller's too), on every path and on either engine. Allocates nothing.
 bool TryReadDecimal(std::string_view text, char separator, Real& value) noexcept;
 
 // The same, raising EConvertError "'<text>' is not a valid floating point value".
@@ -56,7 +57,9 @@ inline RoundedDecimal RoundToSignificantDigits(Real x) { return RoundToSignifica
 
 // The score text: `digits` places after the separator or `significant` significant
 // digits, whichever is fewer, cut half up from the 18-digit rounding; the exponent form
-// when the integer part would need more than `significant` digits.
+// when the integer part would need more than `significant` digits. Worked out from the
+// value's ten bytes alone, with no floating-point instruction: the same text under any
+// control word, and no flag raised.
 //   FormatFixed(1234.56789, 4, 7, '.') -> "1234.5680"
 //   FormatFixed(0.125, 2, 5, '.')      -> "0.13"
 //   FormatFixed(999.99, 0, 3, '.')     -> "1E3"

@@ -28,6 +28,23 @@ constexpr std::uint16_t kInfiniteExponent = 0x7FFF;
 constexpr std::uint64_t kIntegerBit = std::uint64_t(1) << 63;
 // The x87's default NaN ("real indefinite"), the result of every invalid operation.
 constexpr ExtendedBits kIndefinite = {0xFFFF, 0xC000000000000000u};
+
+// The classes as the x87's own comparison instructions see an encoding.
+constexpr bool IsInfinite(ExtendedBits x)
+{
+    return (x.signExponent & kExponentMask) == kInfiniteExponent && x.significand == kIntegerBit;
+}
+// A NaN, or an encoding the x87 refuses as an operand (the integer bit clear under a
+// non-zero exponent: unnormals, pseudo-zeros, pseudo-infinities and pseudo-NaNs), which
+// compares unordered and which every operation turns into the default NaN.
+constexpr bool IsNaN(ExtendedBits x)
+{
+    const int biased = x.signExponent & kExponentMask;
+    return (biased == kInfiniteExponent && x.significand != kIntegerBit) ||
+           (biased != 0 && (x.significand & kIntegerBit) == 0);
+}
+// Either zero. A pseudo-denormal (exponent 0, integer bit set) is a number, not zero.
+constexpr bool IsZero(ExtendedBits x) { return (x.signExponent & kExponentMask) == 0 && x.significand == 0; }
 } // namespace extended
 
 // Twenty upper-case hexadecimal digits: "C006D80C29E75A16CCCB" for -216.0475144.

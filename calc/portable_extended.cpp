@@ -85,6 +85,15 @@ ExtendedBits PropagateNaN(ExtendedBits a, ExtendedBits b, unsigned& flags)
     return quiet(aNaN ? a : b);
 }
 
+// A number as an operation writes it: the x87 normalises a pseudo-denormal to the exponent 1
+// (0 + it gives the normal value, not the same bits).
+ExtendedBits Canonical(ExtendedBits x)
+{
+    if ((x.signExponent & kExponentMask) == 0 && (x.significand & kIntegerBit) != 0)
+        x.signExponent |= 1;
+    return x;
+}
+
 // Shifts the 128-bit (high, low) right by `n`, keeping any bit shifted out as the lowest bit.
 void ShiftRightSticky(std::uint64_t& high, std::uint64_t& low, int n)
 {
@@ -158,9 +167,9 @@ ExtendedBits Sum(ExtendedBits x, ExtendedBits y, unsigned& flags)
     if (a.kind == Kind::Zero && b.kind == Kind::Zero)
         return Zero(a.negative && b.negative);
     if (a.kind == Kind::Zero)
-        return y;
+        return Canonical(y);
     if (b.kind == Kind::Zero)
-        return x;
+        return Canonical(x);
     const bool aLarger = a.exponent != b.exponent ? a.exponent > b.exponent : a.significand >= b.significand;
     const Unpacked& larger = aLarger ? a : b;
     const Unpacked& smaller = aLarger ? b : a;
@@ -173,13 +182,18 @@ namespace detail {
 
 ExtendedBits RoundToExtended(bool negative, int exponent, std::uint64_t high, std::uint64_t low, unsigned& flags)
 {
+    constexpr std::uint64_t kHalf = std::uint64_t(1) << 63;
     int biased = exponent + 63 + kBias;
-    const bool tiny = biased <= 0;
-    if (tiny) { // gradual underflow: the significand moves right to the exponent 1
+    // Tiny as the x87 decides it, after rounding: below the smallest normal value once
+    // rounded to 64 bits with an unbounded exponent. Of the values below it only those that
+    // round up from all ones to 2^64 are not tiny (1 + 2^-63 times the largest subnormal
+    // raises no underflow), while a value rounded up to the smallest normal on the
+    // subnormal grid may still be tiny (and raise it).
+    const bool tiny = biased < 0 || (biased == 0 && !(high == ~std::uint64_t(0) && low >= kHalf));
+    if (biased <= 0) { // gradual underflow: the significand moves right to the exponent 1
         ShiftRightSticky(high, low, 1 - biased);
         biased = 0;
     }
-    constexpr std::uint64_t kHalf = std::uint64_t(1) << 63;
     if (low != 0) {
         flags |= kInexact | (tiny ? kUnderflow : 0) | (low == kHalf ? kTie : 0);
         if (low > kHalf || (low == kHalf && (high & 1) != 0)) {
@@ -320,18 +334,21 @@ int PortableExtended::Compare(PortableExtended x, PortableExtended y)
         return 2;
     if (a.kind == Kind::Zero && b.kind == Kind::Zero)
         return 0;
-    // Same sign: the encodings order the magnitudes (exponent word, then significand).
-    auto magnitudeOrder = [](ExtendedBits p, ExtendedBits q) {
-        const int pe = p.signExponent & kExponentMask, qe = q.signExponent & kExponentMask;
-        if (pe != qe)
-            return pe < qe ? -1 : 1;
-        return p.significand == q.significand ? 0 : (p.significand < q.significand ? -1 : 1);
-    };
     const bool aNegative = a.negative && a.kind != Kind::Zero;
     const bool bNegative = b.negative && b.kind != Kind::Zero;
     if (aNegative != bNegative)
         return aNegative ? -1 : 1;
-    const int order = magnitudeOrder(x.bits_, y.bits_);
+    // Same sign: the magnitudes, from the unpacked values (a pseudo-denormal is read as the
+    // normal value it stands for): zero, then the finite ones by exponent and significand,
+    // then infinity.
+    auto rank = [](const Unpacked& u) { return u.kind == Kind::Zero ? 0 : u.kind == Kind::Finite ? 1 : 2; };
+    int order = rank(a) < rank(b) ? -1 : rank(a) > rank(b) ? 1 : 0;
+    if (order == 0 && a.kind == Kind::Finite) {
+        if (a.exponent != b.exponent)
+            order = a.exponent < b.exponent ? -1 : 1;
+        else if (a.significand != b.significand)
+            order = a.significand < b.significand ? -1 : 1;
+    }
     return aNegative ? -order : order;
 }
 

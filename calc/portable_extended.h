@@ -1,8 +1,10 @@
 // The extended real computed in integers: the x87 80-bit format and its four operations,
 // rounded exactly as the x87 rounds them with a 64-bit significand, to nearest with ties
 // to even and every exception masked. Gradual underflow gives subnormals, overflow gives
-// infinity, invalid operations give the x87's default NaN. No floating-point type is used,
-// so a result is the same ten bytes on every processor and compiler.
+// infinity, invalid operations give the x87's default NaN. Operands are read as the x87
+// reads them: a pseudo-denormal as its value, an unnormal, pseudo-zero, pseudo-infinity or
+// pseudo-NaN as an invalid operand. No floating-point type is used, so a result is the
+// same ten bytes on every processor and compiler.
 #pragma once
 
 #include "extended.h"
@@ -16,7 +18,7 @@ namespace arithmetic_flags {
 constexpr unsigned kInvalid = 0x01;
 constexpr unsigned kDivideByZero = 0x04;
 constexpr unsigned kOverflow = 0x08;
-constexpr unsigned kUnderflow = 0x10; // a tiny result that was rounded
+constexpr unsigned kUnderflow = 0x10; // inexact and tiny, tininess decided after rounding to 64 bits
 constexpr unsigned kInexact = 0x20;
 // Not an x87 flag: the exact result lay exactly halfway between two neighbours (the tests
 // count how often their operands reach that case).
@@ -50,7 +52,8 @@ public:
                                  a.bits_.significand});
     }
 
-    // IEEE comparison: -0 equals +0, a NaN is unordered (every comparison but != is false).
+    // IEEE comparison of the values: -0 equals +0, a pseudo-denormal equals the normal
+    // value it stands for, a NaN (IsNaN) is unordered (every comparison but != is false).
     friend bool operator==(PortableExtended a, PortableExtended b) { return Compare(a, b) == 0; }
     friend bool operator!=(PortableExtended a, PortableExtended b) { return Compare(a, b) != 0; }
     friend bool operator<(PortableExtended a, PortableExtended b) { return Compare(a, b) == -1; }
@@ -67,19 +70,10 @@ public:
     }
 
     constexpr bool SignBit() const { return (bits_.signExponent & extended::kSignBit) != 0; }
-    constexpr bool IsInfinite() const
-    {
-        return (bits_.signExponent & extended::kExponentMask) == extended::kInfiniteExponent &&
-               bits_.significand == extended::kIntegerBit;
-    }
-    constexpr bool IsNaN() const
-    {
-        return (bits_.signExponent & extended::kExponentMask) == extended::kInfiniteExponent && !IsInfinite();
-    }
-    constexpr bool IsZero() const
-    {
-        return (bits_.signExponent & extended::kExponentMask) == 0 && bits_.significand == 0;
-    }
+    // The classes as the x87 sees them (see extended.h): an unnormal is a NaN here too.
+    constexpr bool IsInfinite() const { return extended::IsInfinite(bits_); }
+    constexpr bool IsNaN() const { return extended::IsNaN(bits_); }
+    constexpr bool IsZero() const { return extended::IsZero(bits_); }
 
 private:
     constexpr explicit PortableExtended(ExtendedBits bits) : bits_(bits) {}

@@ -15,6 +15,15 @@ const BodyWeightRange& BodyWeightRangeFor(int sexIndex)
     return sexIndex == kWomen ? WomenBodyWeightRange : MenBodyWeightRange;
 }
 
+bool BodyWeightRange::Contains(Real w) const noexcept
+{
+    ModelArithmeticScope environment;
+    Materialise(w);
+    bool inside = w >= low && w <= high;
+    Materialise(inside);
+    return inside;
+}
+
 bool TryComputeWilksScore(int sexIndex, Real w, Real total, Real& score) noexcept
 {
     ModelArithmeticScope environment;

@@ -32,10 +32,11 @@ inline constexpr WilksCoefficients WomenCoefficients = {
 inline constexpr int kMen = 0;
 inline constexpr int kWomen = 1;
 
-// Accepted body weights in kilograms, both ends included, compared exactly.
+// Accepted body weights in kilograms, both ends included, compared exactly (in the
+// model's own environment, like the score: a subnormal weight faults under no control word).
 struct BodyWeightRange {
     Real low, high;
-    bool Contains(Real w) const { return w >= low && w <= high; }
+    bool Contains(Real w) const noexcept;
 };
 inline constexpr BodyWeightRange MenBodyWeightRange = {FromBits({0x4004, 0x8C00000000000000}),  // 35
                                                        FromBits({0x4006, 0xCD00000000000000})}; // 205
@@ -48,8 +49,10 @@ const WilksCoefficients& CoefficientsFor(int sexIndex);
 const BodyWeightRange& BodyWeightRangeFor(int sexIndex);
 
 // The score for a body weight inside the sex's range (not checked here). Returns false,
-// leaving `score` alone, when total x 500 overflows the extended range. Leaves the x87
-// control word and exception flags as it found them.
+// leaving `score` alone, when total x 500 overflows the extended range. Computes with
+// rounding to nearest, a 64-bit significand and every exception masked, whatever the
+// caller's control word says, and leaves the x87 control word and exception flags as it
+// found them (the portable engine touches neither).
 bool TryComputeWilksScore(int sexIndex, Real bodyWeight, Real total, Real& score) noexcept;
 
 // The same, raising EOverflow ("Floating point overflow") on overflow.

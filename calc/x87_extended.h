@@ -52,10 +52,12 @@ public:
     friend bool operator<=(X87Extended a, X87Extended b) { return a.value_ <= b.value_; }
     friend bool operator>=(X87Extended a, X87Extended b) { return a.value_ >= b.value_; }
 
+    // From the encoding, as the x87's comparisons classify it (an unnormal is a NaN), but
+    // without an instruction that could raise a flag or trap under the caller's control word.
     bool SignBit() const { return (Bits().signExponent & extended::kSignBit) != 0; }
-    bool IsInfinite() const { return __builtin_isinf(value_); }
-    bool IsNaN() const { return __builtin_isnan(value_); }
-    bool IsZero() const { return value_ == 0; }
+    bool IsInfinite() const { return extended::IsInfinite(Bits()); }
+    bool IsNaN() const { return extended::IsNaN(Bits()); }
+    bool IsZero() const { return extended::IsZero(Bits()); }
 
     // The hardware value, for the x87 parts of the reader and for tests.
     constexpr long double Value() const { return value_; }

@@ -2,12 +2,16 @@
 // 80 bits of every result and the exception flags compared. The operands are drawn so that
 // the hard cases are frequent: random bits over the whole range, significands of long runs
 // of ones and zeros (ties and near-ties), results near overflow and in the subnormal range,
-// cancellation, division by tiny and huge values, zeros, infinities and NaNs.
+// products just below the smallest normal value (where the underflow flag is decided),
+// cancellation, division by tiny and huge values, zeros, infinities and NaNs, and the
+// encodings no operation produces: pseudo-denormals, unnormals, pseudo-zeros,
+// pseudo-infinities and pseudo-NaNs.
 //
 // WILKS_IDENTITY_OPERATIONS sets the number of operations per arithmetic operation
 // (10 million by default); WILKS_IDENTITY_SEED the first seed.
 #include "fpu.h"
 #include "portable_extended.h"
+#include "wide_arithmetic.h"
 #include "x87_extended.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +87,7 @@ public:
         return b;
     }
 
-    // Now and then a zero, an infinity or a NaN instead.
+    // Now and then a zero, an infinity, a NaN or an encoding no operation produces instead.
     ExtendedBits Special(ExtendedBits otherwise)
     {
         const std::uint16_t sign = Below(2) ? extended::kSignBit : 0;
@@ -94,8 +98,31 @@ public:
             return {static_cast<std::uint16_t>(sign | 0x7FFF), extended::kIntegerBit};
         case 2: // quiet or signalling NaN
             return {static_cast<std::uint16_t>(sign | 0x7FFF), extended::kIntegerBit | (random_() >> 1) | 1};
+        case 3:
+        case 4:
+            return Unusual(sign);
         default:
             return otherwise;
+        }
+    }
+
+    // The encodings with the integer bit at odds with the exponent. The x87 reads a
+    // pseudo-denormal (exponent 0, integer bit set) as the value it writes; the others
+    // (integer bit clear under a non-zero exponent) are invalid operands.
+    ExtendedBits Unusual(std::uint16_t sign)
+    {
+        const std::uint64_t fraction = random_() >> (1 + Below(63));
+        switch (Below(5)) {
+        case 0: // pseudo-denormal
+            return {sign, extended::kIntegerBit | (Below(4) == 0 ? 0 : fraction)};
+        case 1: // unnormal
+            return {static_cast<std::uint16_t>(sign | (1 + Below(0x7FFE))), fraction | 1};
+        case 2: // pseudo-zero
+            return {static_cast<std::uint16_t>(sign | (1 + Below(0x7FFE))), 0};
+        case 3: // pseudo-infinity
+            return {static_cast<std::uint16_t>(sign | 0x7FFF), 0};
+        default: // pseudo-NaN, quiet bit set or clear
+            return {static_cast<std::uint16_t>(sign | 0x7FFF), fraction | 1};
         }
     }
 
@@ -105,6 +132,12 @@ public:
 private:
     std::mt19937_64 random_;
 };
+
+// The integer bit at odds with the exponent: set under the exponent 0, clear under any other.
+bool IsUnusual(ExtendedBits x)
+{
+    return ((x.signExponent & 0x7FFF) == 0) == ((x.significand & extended::kIntegerBit) != 0);
+}
 
 enum class Operation { Add, Subtract, Multiply, Divide };
 
@@ -178,6 +211,41 @@ void DrawTie(OperandSource& source, Operation op, ExtendedBits& a, ExtendedBits&
     b = WithSign(b, source.Sign());
 }
 
+// A product whose exact value lies just below the smallest normal value 2^-16382, within
+// two units of the 64-bit significand's last place at that exponent: its rounding to the
+// subnormal grid and its rounding to 64 bits may land on different sides of 2^-16382,
+// and the x87 decides tininess, and so the underflow flag, on the second. Half of them
+// from a subnormal operand.
+void DrawProductBelowTheSmallestNormal(OperandSource& source, ExtendedBits& a, ExtendedBits& b)
+{
+    std::uint64_t x;
+    int unit; // a = x x 2^unit
+    if (source.Below(2)) {
+        x = source.Significand();
+        unit = -16445 + source.Below(16445 - 64 + 1);
+        a = Scaled(x, unit);
+    } else {
+        const std::uint64_t subnormal = (source.Bits() >> (1 + source.Below(16))) | 1;
+        a = {0, subnormal};
+        int shift = 0;
+        while ((subnormal << shift >> 63) == 0)
+            ++shift;
+        x = subnormal << shift;
+        unit = -16445 - shift;
+    }
+    // y = ceil((2^127 - d) / x) for 0 < d <= 2^63, so x y lies in [2^127 - 2^63, 2^127 + x).
+    const std::uint64_t d = (source.Bits() >> 1) + 1;
+    std::uint64_t remainder;
+    std::uint64_t y = wide::Divide((std::uint64_t(1) << 63) - 1, 0 - d, x, remainder);
+    if (remainder != 0 && y != ~std::uint64_t(0))
+        ++y;
+    b = Scaled(y, -16382 - 127 - unit); // x y x 2^(unit + that) = x y x 2^-16509, near 2^-16382
+    a = WithSign(a, source.Sign());
+    b = WithSign(b, source.Sign());
+    if (source.Below(2))
+        std::swap(a, b);
+}
+
 // Exponents of the two operands, chosen for the operation so that every kind of result
 // is common: anywhere, near overflow, subnormal, cancelling, halfway.
 void DrawPair(OperandSource& source, Operation op, ExtendedBits& a, ExtendedBits& b)
@@ -186,6 +254,10 @@ void DrawPair(OperandSource& source, Operation op, ExtendedBits& a, ExtendedBits
     const int mode = source.Below(5);
     if (mode == 4) {
         DrawTie(source, op, a, b);
+        return;
+    }
+    if (mode == 3 && op == Operation::Multiply && source.Below(2)) {
+        DrawProductBelowTheSmallestNormal(source, a, b);
         return;
     }
     int ea = source.AnyExponent(), eb = source.AnyExponent();
@@ -301,10 +373,12 @@ TEST_P(EngineIdentity, AllEightyBitsAndTheFlagsAgree)
     int failures = 0;
     // How often the hard cases came up.
     std::uint64_t ties = 0, overflows = 0, subnormals = 0, underflows = 0, exact = 0, cancelled = 0, invalid = 0;
+    std::uint64_t unusual = 0; // pairs with a pseudo-denormal, unnormal, pseudo-zero, pseudo-infinity or pseudo-NaN
     for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
         ExtendedBits a, b;
         DrawPair(source, op, a, b);
         Outcome expected = OnX87(op, a, b), actual = Portably(op, a, b);
+        unusual += IsUnusual(a) || IsUnusual(b);
         ties += (actual.flags & kTie) != 0;
         actual.flags &= ~kTie;
         overflows += (actual.flags & kOverflow) != 0;
@@ -324,34 +398,57 @@ TEST_P(EngineIdentity, AllEightyBitsAndTheFlagsAgree)
     }
     auto percent = [&](std::uint64_t n) { return 100.0 * static_cast<double>(n) / static_cast<double>(count); };
     std::printf("%llu operations %s: ties %.2f %%, overflow %.2f %%, subnormal results %.2f %%, underflow %.2f %%, "
-                "exact %.2f %%, cancellation of 32 bits or more %.2f %%, invalid %.2f %%\n",
+                "exact %.2f %%, cancellation of 32 bits or more %.2f %%, invalid %.2f %%, unusual encodings %.2f %%\n",
                 static_cast<unsigned long long>(count), NameOf(op), percent(ties), percent(overflows),
-                percent(subnormals), percent(underflows), percent(exact), percent(cancelled), percent(invalid));
+                percent(subnormals), percent(underflows), percent(exact), percent(cancelled), percent(invalid),
+                percent(unusual));
     // The draw must keep the hard cases frequent (a quotient can tie only when subnormal).
     EXPECT_GT(ties, count / (op == Operation::Divide ? 1000 : 100));
     EXPECT_GT(overflows, count / 100);
     EXPECT_GT(subnormals, count / 100);
+    EXPECT_GT(unusual, count / 50);
 }
 
-// The comparisons on the same kinds of pairs, NaNs, zeros of both signs and
-// infinities included.
-TEST(EngineIdentity, ComparisonsAgree)
+// The comparisons and the classification on the same kinds of pairs, NaNs, zeros of both
+// signs, infinities and the unusual encodings included: what the x87's own comparison
+// instructions say.
+TEST(EngineIdentity, ComparisonsAndClassificationAgree)
 {
     OperandSource source(EnvironmentNumber("WILKS_IDENTITY_SEED", 80) + 10);
     const Operation ops[] = {Operation::Add, Operation::Multiply, Operation::Divide};
+    std::uint64_t unusual = 0;
     for (int i = 0; i < 1'000'000; ++i) {
         ExtendedBits x, y;
         DrawPair(source, ops[i % 3], x, y);
         if (i % 5 == 0) // equal magnitudes: equality, and -0 against +0
             y = {static_cast<std::uint16_t>(x.signExponent ^ (source.Below(2) ? extended::kSignBit : 0)), x.significand};
+        if (i % 5 == 1) { // a pseudo-denormal against the normal value of the same magnitude, or near it
+            x = {static_cast<std::uint16_t>(source.Sign() ? extended::kSignBit : 0),
+                 extended::kIntegerBit | (source.Bits() >> source.Below(64))};
+            y = {static_cast<std::uint16_t>(x.signExponent + 1), x.significand + (source.Below(3) - 1)};
+            if ((y.significand & extended::kIntegerBit) == 0)
+                y.significand = extended::kIntegerBit;
+            if (source.Below(2))
+                std::swap(x, y);
+        }
         const long double a = X87Extended::FromBits(x).Value(), b = X87Extended::FromBits(y).Value();
         const PortableExtended p = PortableExtended::FromBits(x), q = PortableExtended::FromBits(y);
-        const bool expected[] = {a == b, a != b, a < b, a <= b, a > b, a >= b};
-        const bool actual[] = {p == q, p != q, p < q, p <= q, p > q, p >= q};
-        for (int k = 0; k < 6; ++k)
-            ASSERT_EQ(actual[k], expected[k]) << HexOf(x) << " and " << HexOf(y) << ", comparison " << k;
+        const bool expected[] = {a == b, a != b, a < b, a <= b, a > b, a >= b,
+                                 __builtin_isnan(a) != 0, __builtin_isinf(a) != 0, a == 0};
+        const bool actual[] = {p == q, p != q, p < q, p <= q, p > q, p >= q, p.IsNaN(), p.IsInfinite(), p.IsZero()};
+        const X87Extended h = X87Extended::FromBits(x);
+        const bool x87Classes[] = {h.IsNaN(), h.IsInfinite(), h.IsZero()};
+        static const char* const names[] = {"==", "!=", "<", "<=", ">", ">=", "IsNaN", "IsInfinite", "IsZero"};
+        for (int k = 0; k < 9; ++k) {
+            ASSERT_EQ(actual[k], expected[k]) << HexOf(x) << " and " << HexOf(y) << ": " << names[k];
+            if (k >= 6) {
+                ASSERT_EQ(x87Classes[k - 6], expected[k]) << HexOf(x) << ": X87Extended::" << names[k];
+            }
+        }
+        unusual += IsUnusual(x);
     }
     fpu::ClearStatusFlags();
+    EXPECT_GT(unusual, 1'000'000u / 10);
 }
 
 TEST(EngineIdentity, IntegersConvertExactly)

@@ -118,6 +118,31 @@ TEST(FormatFixed, NeverWritesMoreThan25Characters)
             EXPECT_LE(FormatFixed(value, digits, digits + 3, '.').size(), 25u);
 }
 
+// No text and no score gives these; each is written as the x87's own comparisons classify
+// it, on both engines: an unnormal, a pseudo-zero, a pseudo-infinity and a pseudo-NaN are
+// NaNs there, a pseudo-denormal is the number it stands for.
+TEST(FormatFixed, WritesWhatIsNotAFiniteNumberAsTheX87ClassifiesIt)
+{
+    const struct {
+        ExtendedBits bits;
+        const char* text;
+    } rows[] = {
+        {{0x7FFF, 0x8000000000000000}, "INF"},
+        {{0xFFFF, 0x8000000000000000}, "-INF"},
+        {{0xFFFF, 0xC000000000000000}, "NAN"}, // the default NaN
+        {{0x7FFF, 0x8000000000000001}, "NAN"}, // signalling
+        {{0x3FFF, 0x4000000000000000}, "NAN"}, // unnormal
+        {{0x8001, 0x0000000000000001}, "NAN"}, // unnormal
+        {{0x3FFF, 0x0000000000000000}, "NAN"}, // pseudo-zero
+        {{0x7FFF, 0x0000000000000000}, "NAN"}, // pseudo-infinity
+        {{0xFFFF, 0x4000000000000000}, "NAN"}, // pseudo-NaN
+        {{0x0000, 0x8000000000000000}, "0.0000"}, // pseudo-denormal: the smallest normal value
+        {{0x8000, 0xFFFFFFFFFFFFFFFF}, "0.0000"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FormatFixed(FromBits(row.bits), 4, 7, '.'), row.text) << wilks::HexOf(row.bits);
+}
+
 TEST(RoundToSignificantDigits, GivesTheRoundedDecimalForm)
 {
     const struct {

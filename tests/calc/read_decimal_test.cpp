@@ -171,6 +171,22 @@ TEST(ReadDecimal, AllDigitsTakePartUpToTheWholeNumberLimit)
     ExpectReads({"-0." + std::string(1'000'000, '0') + "5", -0.0L}, '.');
 }
 
+// The promise holds on either engine: the portable one raises no flag itself, and clears
+// those the caller had raised as the x87 one does (every flag <cfenv> knows: the x87's and
+// SSE's on x86, FPSR's on ARM; none under WebAssembly).
+TEST(ReadDecimal, ReturnsWithTheExceptionFlagsClearedOnEitherEngine)
+{
+    for (const char* text : {"82.5", "abc", "-0", "1E4999", "0.1234567890123456789012345", "1E-4950"}) {
+        SCOPED_TRACE(text);
+        std::feraiseexcept(FE_ALL_EXCEPT);
+        if (std::fetestexcept(FE_ALL_EXCEPT) != FE_ALL_EXCEPT)
+            GTEST_SKIP() << "this machine keeps no floating-point exception flags";
+        Real value;
+        TryReadDecimal(text, '.', value);
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+    }
+}
+
 #ifdef WILKS_ENGINE_X87
 
 TEST(ReadDecimal, LeavesTheControlSettingsAsFoundAndTheFlagsCleared)
