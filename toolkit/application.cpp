@@ -22,6 +22,13 @@ namespace toolkit {
 TApplication* Application = nullptr;
 
 bool testing::refuseTimers = false;
+int testing::beeps = 0;
+
+void Beep()
+{
+    ++testing::beeps;
+    QApplication::beep();
+}
 
 void StartTimer(QTimer* timer)
 {

@@ -108,9 +108,14 @@ extern TApplication* Application;
 // Starts a timer, or fails with "Not enough timers available" when the system refuses it.
 void StartTimer(QTimer* timer);
 
+// The system's default beep, for a key or a paste that is refused.
+void Beep();
+
 namespace testing {
 // Makes StartTimer fail as if the system had no timer left.
 extern bool refuseTimers;
+// How many times Beep() has sounded.
+extern int beeps;
 } // namespace testing
 
 } // namespace toolkit

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "application.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -84,7 +86,7 @@ private:
     {
         if (resultingLength <= maxLength_)
             return false;
-        QApplication::beep();
+        Beep();
         return true;
     }
 
@@ -141,6 +143,12 @@ private:
 
 void LimitPastes(QLineEdit* field, int maxLength) { field->installEventFilter(new PasteLimit(field, maxLength)); }
 
+void LimitTyping(QLineEdit* field, bool upperCase)
+{
+    delete field->validator();
+    field->setValidator(new FieldValidator(upperCase, field));
+}
+
 namespace {
 
 class SteadyCursor : public QObject {
@@ -183,7 +191,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setMaxLength(INT_MAX);
     LimitPastes(this);
     SteadyCursorForLongText(this);
-    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    connect(this, &QLineEdit::inputRejected, this, [] { Beep(); });
     UpdateValidator();
 }
 
@@ -193,11 +201,7 @@ void TEdit::setUpperCase(bool upperCase)
     UpdateValidator();
 }
 
-void TEdit::UpdateValidator()
-{
-    delete validator();
-    setValidator(new FieldValidator(upperCase_, this));
-}
+void TEdit::UpdateValidator() { LimitTyping(this, upperCase_); }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
