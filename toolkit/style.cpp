@@ -47,4 +47,12 @@ void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPa
     }
 }
 
+int TStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const
+{
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 } // namespace toolkit
