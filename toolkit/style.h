@@ -8,7 +8,8 @@ namespace toolkit {
 // The platform style (Fusion on Linux) with these changes: the focus rectangle is dotted, one
 // pixel on, one off, and it is drawn however the focus came (Fusion draws it only after
 // the keyboard moved the focus), push buttons included (Fusion marks those by their outline
-// only); a message box's buttons carry their caption alone, no picture under the focus frame.
+// only); the menu bar's selected item is marked when no drop-down is open too; a message
+// box's buttons carry their caption alone, no picture under the focus frame.
 class TStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <algorithm>
@@ -125,6 +126,41 @@ TEST_F(AppearanceTest, QtsOwnContextMenusAreRussian)
         }
         EXPECT_GE(texts, 2);
     }
+}
+
+TEST_F(AppearanceTest, TheMenuBarShowsTheItemTheKeyboardSelects)
+{
+    // Alt, then Right, Right: each item in turn is drawn selected, on the highlight colour,
+    // and only that one. (Fusion marked an item only while its drop-down was open.)
+    QMenuBar* bar = Form1->MainMenu1;
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    const auto highlighted = [&](QAction* action) {
+        const QImage image = Picture(bar);
+        const double ratio = image.devicePixelRatio();
+        const QRect r = bar->actionGeometry(action);
+        int count = 0;
+        for (int y = qRound(r.top() * ratio); y < qRound((r.bottom() + 1) * ratio); ++y)
+            for (int x = qRound(r.left() * ratio); x < qRound((r.right() + 1) * ratio); ++x)
+                count += Distance(image.pixel(x, y), highlight) < 30;
+        return count * 3 > r.width() * r.height() * ratio * ratio; // most of the item
+    };
+    const QList<QAction*> items = bar->actions();
+    for (QAction* item : items)
+        EXPECT_FALSE(highlighted(item)) << item->text().toStdString();
+    QTest::keyPress(Form1->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(Form1->windowHandle(), Qt::Key_Alt);
+    for (int selected = 0; selected < items.size(); ++selected) {
+        SCOPED_TRACE(items[selected]->text().toStdString());
+        if (selected > 0)
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_Right);
+        ASSERT_EQ(bar->activeAction(), items[selected]) << "the keyboard walks the menu bar";
+        for (QAction* item : items)
+            EXPECT_EQ(highlighted(item), item == items[selected]) << item->text().toStdString();
+    }
+    QTest::keyClick(Form1->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    for (QAction* item : items)
+        EXPECT_FALSE(highlighted(item)) << item->text().toStdString();
 }
 
 TEST_F(AppearanceTest, TheMenuBarAndItsDropDownsShareOneFont)
