@@ -106,6 +106,8 @@ void TForm::ScaleChildren()
         }
         if (auto* label = qobject_cast<TLabel*>(child))
             label->AutoSize(); // labels size themselves to their text in their final font
+        if (auto* box = qobject_cast<TComboBox*>(child))
+            box->setItemHeight(scaling_(box->ItemHeight())); // a designed size like any other
     }
     // Labels are drawn on the window itself, under every other control; among themselves
     // the later covers the earlier.

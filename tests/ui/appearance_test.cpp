@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "spin_edit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -83,6 +85,76 @@ TEST_F(AppearanceTest, TheSelectorShowsItsFocusAtStartWithoutATab)
         for (int x = 0; x < unfocused.width(); ++x)
             stillHighlighted += Distance(unfocused.pixel(x, y), palette.highlight().color()) < 30;
     EXPECT_LT(stillHighlighted, unfocused.width() * unfocused.height() / 50);
+}
+
+TEST_F(AppearanceTest, TheSelectorsHighlightLeavesRoomAroundEachItem)
+{
+    // The highlight reaches from inside the frame to the arrow, and the dotted rectangle at its
+    // edge keeps a pixel of highlight between itself and the letters. (It was as wide as
+    // "МУЖ", the dots over the letters.)
+    ASSERT_TRUE(WaitFor([] { return Form1->ComboBox1->hasFocus(); }));
+    const QColor highlight = Form1->ComboBox1->palette().highlight().color();
+    for (int index : {0, 1}) {
+        Form1->ComboBox1->setCurrentIndex(index);
+        SCOPED_TRACE(Form1->ComboBox1->currentText().toStdString());
+        const QImage image = Picture(Form1->ComboBox1);
+        QRect filled; // the highlight and the dotted rectangle on it
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (Distance(image.pixel(x, y), highlight) < 30)
+                    filled |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(filled.isEmpty());
+        // The dotted rectangle is a design pixel wide: one or two device pixels at 1.25.
+        const int band = int(std::ceil(image.devicePixelRatio()));
+        const auto clear = [&](int x, int y) { return Distance(image.pixel(x, y), highlight) < 30; };
+        QRect text; // anything else inside the dotted rectangle
+        for (int y = filled.top() + band; y <= filled.bottom() - band; ++y)
+            for (int x = filled.left() + band; x <= filled.right() - band; ++x)
+                if (!clear(x, y))
+                    text |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(text.isEmpty()) << "the item's text";
+        // On each side, a line of bare highlight between the dots and the letters.
+        const auto clearRow = [&](int y) {
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (!clear(x, y))
+                    return false;
+            return true;
+        };
+        const auto clearColumn = [&](int x) {
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                if (!clear(x, y))
+                    return false;
+            return true;
+        };
+        bool above = false, below = false, left = false, right = false;
+        for (int y = filled.top() + 1; y < text.top(); ++y)
+            above |= clearRow(y);
+        for (int y = text.bottom() + 1; y < filled.bottom(); ++y)
+            below |= clearRow(y);
+        for (int x = filled.left() + 1; x < text.left(); ++x)
+            left |= clearColumn(x);
+        for (int x = text.right() + 1; x < filled.right(); ++x)
+            right |= clearColumn(x);
+        EXPECT_TRUE(above && below && left && right) << above << below << left << right;
+        // The highlight reaches well past the text, towards the arrow.
+        EXPECT_GE(filled.right() - text.right(), 3 * band);
+    }
+    Form1->ComboBox1->setCurrentIndex(0);
+}
+
+TEST_F(AppearanceTest, TheSelectorsListItemsHaveTheDesignedHeightAtThisScale)
+{
+    const toolkit::Scaling& s = Form1->FormScaling();
+    QAbstractItemView* list = Form1->ComboBox1->view();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const QModelIndex index = Form1->ComboBox1->model()->index(row, 0);
+        EXPECT_EQ(list->sizeHintForIndex(index).height(), s(16));
+    }
+    Form1->ComboBox1->showPopup();
+    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    EXPECT_EQ(list->visualRect(Form1->ComboBox1->model()->index(1, 0)).height(), s(16));
+    Form1->ComboBox1->hidePopup();
 }
 
 TEST_F(AppearanceTest, TheCloseButtonShowsItsFocusWhenTheAboutWindowOpens)
