@@ -290,9 +290,33 @@ TEST_F(AppearanceTest, NoControlHidesTheStartOfALabel)
     EXPECT_EQ(Form2->Label2->pos(), Form2->FormScaling()(QRect(135, 21, 146, 16)).topLeft());
 }
 
+TEST(LifterIcon, IsDrawnAtTheSizeAskedForNotResampled)
+{
+    // At 1.25 times a 16 px icon is 20 device pixels: drawn at 20, not the 16 px art
+    // stretched (which left grey, blurred edges on the title bar).
+    const QIcon icon = LifterIcon();
+    for (const qreal ratio : {1.0, 1.25, 2.0})
+        for (int logical : {16, 24, 32, 48}) {
+            const int device = qRound(logical * ratio);
+            SCOPED_TRACE(std::to_string(logical) + " at " + std::to_string(ratio));
+            const QImage image = icon.pixmap(QSize(logical, logical), ratio).toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(image.size(), QSize(device, device));
+            EXPECT_EQ(image, LifterIconImage(device).convertToFormat(QImage::Format_RGB32));
+            if (device < 32) { // the small sizes are two colours, pixel for pixel
+                int grey = 0;
+                for (int y = 0; y < device; ++y)
+                    for (int x = 0; x < device; ++x)
+                        grey += qGray(image.pixel(x, y)) != 0 && qGray(image.pixel(x, y)) != 255;
+                EXPECT_EQ(grey, 0);
+            }
+        }
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+}
+
 TEST(LifterIcon, SmallSizesKeepTheFrameTheBarAndThePlates)
 {
-    for (int size : {16, 24, 32, 48}) {
+    // Every size a title bar or taskbar asks for at 1 and at 1.25 times.
+    for (int size : {16, 20, 24, 30, 32, 40, 48, 60}) {
         SCOPED_TRACE(size);
         const QImage icon = LifterIconImage(size);
         ASSERT_EQ(icon.size(), QSize(size, size));
