@@ -8,9 +8,7 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace toolkit::x11 {
 
@@ -115,28 +113,6 @@ void SetIconName(QWidget* window, const QString& name)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(utf8.size()), utf8.constData());
     xcb_flush(c);
-}
-
-bool CheckDisplay()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool named = platform != nullptr && *platform != '\0';
-    if (named ? std::strncmp(platform, "xcb", 3) != 0 : (wayland != nullptr && *wayland != '\0'))
-        return true; // another platform: Qt reports its own troubles
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    if (!reachable) {
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && *display != '\0')
-            std::fprintf(stderr, "wilks-calculator: the display \"%s\" cannot be opened; run it on a desktop, "
-                                 "or without one as: xvfb-run wilks-calculator\n", display);
-        else
-            std::fprintf(stderr, "wilks-calculator: no display found (DISPLAY is not set); run it on a desktop, "
-                                 "or without one as: xvfb-run wilks-calculator\n");
-    }
-    return reachable;
 }
 
 } // namespace toolkit::x11

@@ -1,4 +1,4 @@
-// The window hints Qt does not set on X11, and the display check before start.
+// The window hints Qt does not set on X11.
 #pragma once
 
 class QSize;
@@ -26,10 +26,5 @@ bool MaximisedByWindowManager(QWidget* window);
 
 // The name taskbars and minimised windows show (WM_ICON_NAME, _NET_WM_ICON_NAME).
 void SetIconName(QWidget* window, const QString& name);
-
-// Before the application object exists: when Qt is to run on X11 (no platform named and
-// no Wayland session, or "xcb" named) and no X server answers, one line on stderr saying
-// so and how to run the program without a desktop; false then. Qt itself would abort.
-bool CheckDisplay();
 
 } // namespace toolkit::x11
