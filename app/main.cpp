@@ -3,8 +3,8 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
+#include "display.h"
 #include "pictures.h"
-#include "x11.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,9 +54,11 @@ int main(int argc, char** argv)
 {
     if (const int status = AnswerOptions(argc, argv); status >= 0)
         return status;
-    if (!toolkit::x11::CheckDisplay())
+    if (!toolkit::CheckDisplay())
         return 1;
+    toolkit::PlatformStart start;
     toolkit::TApplication app(argc, argv);
+    start.Succeeded();
     Application->Initialize();
     Application->Title = QStringLiteral("Wilks calculator v.1.0");
     Application->setWindowIcon(LifterIcon());

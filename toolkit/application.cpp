@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QGridLayout>
+#include <QScreen>
 #include <QTimer>
 
 namespace toolkit {
@@ -22,6 +23,13 @@ namespace toolkit {
 TApplication* Application = nullptr;
 
 bool testing::refuseTimers = false;
+int testing::beeps = 0;
+
+void Beep()
+{
+    ++testing::beeps;
+    QApplication::beep();
+}
 
 void StartTimer(QTimer* timer)
 {
@@ -43,6 +51,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
     connect(this, &QGuiApplication::focusWindowChanged, this, &TApplication::OnFocusWindowChanged);
+    // A monitor switched on (or the first one after a start with none): Qt announces the new
+    // screen before it drops its stand-in for none, so the windows are seen to once that is done.
+    connect(this, &QGuiApplication::screenAdded, this,
+            [this] { QTimer::singleShot(0, this, &TApplication::OnScreensChanged); });
+    connect(this, &QGuiApplication::primaryScreenChanged, this,
+            [this] { QTimer::singleShot(0, this, &TApplication::OnScreensChanged); });
     // Where the focus is stays visible whether it came by Tab, a click or the program:
     // styles draw their focus marks only in windows where the keyboard moved it.
     setStyle(new TStyle);
@@ -63,6 +77,32 @@ void TApplication::OnFocusWindowChanged(QWindow* window)
     for (auto& form : forms_)
         if (form->windowHandle() == window)
             Guarded([&] { form->FormActivate(); });
+}
+
+namespace {
+
+bool ScreenExists()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && !screen->geometry().isEmpty();
+}
+
+} // namespace
+
+void TApplication::OnScreensChanged()
+{
+    if (!ScreenExists())
+        return;
+    for (auto& form : forms_)
+        form->ScreenAppeared();
+    // The window manager could not map a box while no screen existed, and will not do it
+    // by itself now: it is shown afresh.
+    if (errorBox_ != nullptr && errorBoxWithoutScreen_ && errorBox_->isVisible()) {
+        errorBoxWithoutScreen_ = false;
+        errorBox_->hide();
+        x11::SetTitleBarBoxes(errorBox_, false, false);
+        ShowInFront(errorBox_);
+    }
 }
 
 TApplication::~TApplication()
@@ -164,13 +204,22 @@ protected:
 
 void TApplication::ShowException(const std::exception& e)
 {
-    if (errorBox_ != nullptr)
-        return; // one box at a time
+    if (errorBox_ != nullptr) {
+        if (!errorBoxWithoutScreen_)
+            return; // one box at a time
+        // The open box never reached a screen: this failure's box takes its place.
+        QMessageBox* unseen = errorBox_;
+        errorBox_ = nullptr;
+        unseen->hide();
+        unseen->deleteLater();
+    }
     auto* box = new ErrorMessageBox(Title, ShownMessage(e));
     errorBox_ = box;
     connect(box, &QDialog::finished, this, [this, box] {
-        if (errorBox_ == box)
+        if (errorBox_ == box) {
             errorBox_ = nullptr;
+            errorBoxWithoutScreen_ = false;
+        }
         box->deleteLater();
     });
     // Opened from the loop, with no loop of its own: the failing handler (a tick, say)
@@ -181,6 +230,7 @@ void TApplication::ShowException(const std::exception& e)
             return; // closed before it was shown
         box->winId();
         x11::SetTitleBarBoxes(box, false, false);
+        errorBoxWithoutScreen_ = !ScreenExists();
         box->show();
     });
 }

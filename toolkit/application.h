@@ -53,7 +53,8 @@ public:
     // The application-wide error box: caption Title, the message with its closing full
     // stop, an error icon, OK; application-modal. It opens from the loop once the failing
     // handler has returned, without a loop of its own. A second failure while it is open
-    // is not shown: only one such box is ever open.
+    // is not shown: only one such box is ever open. A box opened while no screen existed is
+    // shown again when one appears, or replaced by the next failure's box.
     void ShowException(const std::exception& e);
     QMessageBox* ErrorBox() const { return errorBox_; }
 
@@ -91,12 +92,14 @@ private:
     void Adopt(std::unique_ptr<TForm> form);
     void Failed(const std::exception* e, bool creating);
     void OnFocusWindowChanged(QWindow* window);
+    void OnScreensChanged();
     void RefreshDecimalSeparator();
 
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     char decimalSeparator_ = '.';
     QPointer<QMessageBox> errorBox_;
+    bool errorBoxWithoutScreen_ = false; // shown while no screen existed: never on one
     bool failed_ = false;
     bool firstPaintReported_ = false, firstPaintSeen_ = false;
     int notifyDepth_ = 0;
@@ -108,9 +111,14 @@ extern TApplication* Application;
 // Starts a timer, or fails with "Not enough timers available" when the system refuses it.
 void StartTimer(QTimer* timer);
 
+// The system's default beep, for a key or a paste that is refused.
+void Beep();
+
 namespace testing {
 // Makes StartTimer fail as if the system had no timer left.
 extern bool refuseTimers;
+// How many times Beep() has sounded.
+extern int beeps;
 } // namespace testing
 
 } // namespace toolkit

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "application.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QStylePainter>
 #include <QValidator>
 
+#include <algorithm>
 #include <climits>
 
 namespace toolkit {
@@ -84,7 +87,7 @@ private:
     {
         if (resultingLength <= maxLength_)
             return false;
-        QApplication::beep();
+        Beep();
         return true;
     }
 
@@ -141,6 +144,12 @@ private:
 
 void LimitPastes(QLineEdit* field, int maxLength) { field->installEventFilter(new PasteLimit(field, maxLength)); }
 
+void LimitTyping(QLineEdit* field, bool upperCase)
+{
+    delete field->validator();
+    field->setValidator(new FieldValidator(upperCase, field));
+}
+
 namespace {
 
 class SteadyCursor : public QObject {
@@ -183,7 +192,7 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setMaxLength(INT_MAX);
     LimitPastes(this);
     SteadyCursorForLongText(this);
-    connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    connect(this, &QLineEdit::inputRejected, this, [] { Beep(); });
     UpdateValidator();
 }
 
@@ -193,11 +202,7 @@ void TEdit::setUpperCase(bool upperCase)
     UpdateValidator();
 }
 
-void TEdit::UpdateValidator()
-{
-    delete validator();
-    setValidator(new FieldValidator(upperCase_, this));
-}
+void TEdit::UpdateValidator() { LimitTyping(this, upperCase_); }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -219,23 +224,28 @@ void TComboBox::paintEvent(QPaintEvent*)
     option.currentText.clear();
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The item's rectangle: the whole field inside the frame, up to just short of the arrow
+    // (Fusion draws it 8 pixels wide at 96 dpi, centred in a region of its own). The style's
+    // edit field keeps a wide margin on both sides, in which "МУЖ" alone filled the highlight
+    // and the focus rectangle ran over its letters.
     const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
-    QRect text(field.left(), field.top(), arrow.left() - field.left(), field.height());
-    painter.setClipRect(text);
+    const int arrowInk = std::min({qRound(8 * logicalDpiX() / 96.0), arrow.width(), arrow.height()});
+    const int frame = 2;
+    const int right = arrow.center().x() - arrowInk / 2 - 2;
+    const QRect item(frame, frame, right - frame, height() - 2 * frame);
+    painter.setClipRect(item);
     // With the focus, the field shows its item as the list shows a selected one: on the
     // highlight colour, in a dotted focus rectangle.
     const bool focused = hasFocus() && isEnabled();
     if (focused)
-        painter.fillRect(text, palette().highlight());
+        painter.fillRect(item, palette().highlight());
     painter.setPen(focused ? palette().color(QPalette::HighlightedText)
                            : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(text.adjusted(2 - (field.left() - rect().left()) / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     currentText());
+    painter.drawText(item.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
     if (focused) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = text;
+        focus.rect = item;
         focus.backgroundColor = palette().highlight().color();
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }

@@ -22,6 +22,11 @@ inline constexpr int kMaxFieldLength = 20000;
 // refused paste costs no more than reading the clipboard: the field never holds it.
 void LimitPastes(QLineEdit* field, int maxLength = kMaxFieldLength);
 
+// Refuses every key or committed text that would make the field's text longer than
+// kMaxFieldLength (the field then emits inputRejected, which its owner turns into the beep),
+// and, for an upper-case field, turns every letter to upper case as it is typed or pasted.
+void LimitTyping(QLineEdit* field, bool upperCase = false);
+
 // Qt draws a field's whole line again on every blink of its cursor: with thousands of
 // characters in scripts that need shaping (Arabic, Devanagari, ...) that alone kept a core
 // busy. While a field whose text is longer than kSteadyCursorLength has the focus, its cursor

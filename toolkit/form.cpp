@@ -106,6 +106,8 @@ void TForm::ScaleChildren()
         }
         if (auto* label = qobject_cast<TLabel*>(child))
             label->AutoSize(); // labels size themselves to their text in their final font
+        if (auto* box = qobject_cast<TComboBox*>(child))
+            box->setItemHeight(scaling_(box->ItemHeight())); // a designed size like any other
     }
     // Labels are drawn on the window itself, under every other control; among themselves
     // the later covers the earlier.
@@ -181,46 +183,103 @@ void TForm::QueueSpringBack()
 
 namespace {
 
-QMargins FrameMargins(const QWidget* window)
+// Qt's logical pixels and the screen's device pixels (1.25 of them each at 120 dpi): Qt
+// keeps a screen's top-left corner in device pixels and scales everything else from there.
+QPoint ScreenOrigin(const QScreen* screen) { return screen != nullptr ? screen->geometry().topLeft() : QPoint(); }
+
+QRect ToDevice(const QRect& logical, const QScreen* screen)
 {
-    const QRect frame = window->frameGeometry(), client = window->geometry();
+    const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = ScreenOrigin(screen);
+    const auto x = [&](int v) { return origin.x() + qRound((v - origin.x()) * ratio); };
+    const auto y = [&](int v) { return origin.y() + qRound((v - origin.y()) * ratio); };
+    const int left = x(logical.x()), top = y(logical.y());
+    return {left, top, x(logical.x() + logical.width()) - left, y(logical.y() + logical.height()) - top};
+}
+
+// The logical point Qt turns into this device point: at 1.25 one device pixel in five has
+// none, and then the nearest (the window manager's frame, once there, is placed exactly).
+QPoint ToLogical(QPoint device, const QScreen* screen)
+{
+    const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = ScreenOrigin(screen);
+    const auto one = [ratio](int value, int from) {
+        const int guess = from + qRound((value - from) / ratio);
+        for (int candidate : {guess, guess - 1, guess + 1})
+            if (from + qRound((candidate - from) * ratio) == value)
+                return candidate;
+        return guess;
+    };
+    return {one(device.x(), origin.x()), one(device.y(), origin.y())};
+}
+
+// A screen to place windows on. With every monitor off, Qt on X11 keeps a stand-in screen
+// of no size: a window fitted to it would go to 0,0.
+const QScreen* UsableScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && !screen->geometry().isEmpty() ? screen : nullptr;
+}
+
+// The frame's widths in device pixels: as the window manager gives them, or Qt's.
+QMargins DeviceFrameMargins(QWidget* window, const QScreen* screen)
+{
+    const QMargins extents = x11::FrameExtents(window);
+    if (!extents.isNull())
+        return extents;
+    const QRect frame = ToDevice(window->frameGeometry(), screen), client = ToDevice(window->geometry(), screen);
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
             frame.bottom() - client.bottom()};
 }
 
 } // namespace
 
+// The designed position is in screen pixels and is not scaled; every sum here is in device
+// pixels too, and the one rounding is the last step to Qt's logical pixels (none at all
+// on X11 once the window is framed).
 void TForm::PlaceOnScreen()
 {
-    // The designed position is in screen pixels and is not scaled; Qt multiplies what
-    // move() gets by the screen's device pixel ratio (1.25 at Xft.dpi 120), so it gets the
-    // position divided by that. move() places the frame's top-left corner.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const QPoint designed(qRound(position_.x() / ratio), qRound(position_.y() / ratio));
-    if (screen == nullptr) {
-        move(designed);
+    const QScreen* screen = UsableScreen();
+    placedWithoutScreen_ = screen == nullptr;
+    if (screen == nullptr) { // at its designed place for now, and again once a screen appears
+        move(ToLogical(position_, QGuiApplication::primaryScreen()));
         return;
     }
     // The frame's size: this window's own once it has been framed, until then the main
     // window's borders, which the window manager draws alike.
-    QMargins margins = FrameMargins(this);
+    QMargins margins = DeviceFrameMargins(this, screen);
     if (margins.isNull() && Application != nullptr && Application->MainForm() != nullptr)
-        margins = FrameMargins(Application->MainForm());
-    designedPlace_ = designed;
-    move(FitOnScreen(QRect(designed, size().grownBy(margins)), screen->availableGeometry()));
+        margins = DeviceFrameMargins(Application->MainForm(), screen);
+    const QRect frame(position_, ToDevice(QRect(QPoint(), size()), screen).size().grownBy(margins));
+    move(ToLogical(FitOnScreen(frame, ToDevice(screen->availableGeometry(), screen)), screen));
 }
 
 void TForm::KeepOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = UsableScreen();
     if (screen == nullptr)
         return;
     // From the designed place with the frame as it now is: the fewest pixels off that place.
-    const QRect frame = frameGeometry();
-    const QPoint fit = FitOnScreen(QRect(designedPlace_, frame.size()), screen->availableGeometry());
-    if (fit != frame.topLeft())
-        move(fit);
+    QRect frame = x11::FrameGeometry(this);
+    if (frame.isEmpty()) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            return; // not framed yet: moveEvent comes back here
+        frame = ToDevice(frameGeometry(), screen);
+    }
+    const QPoint fit = FitOnScreen(QRect(position_, frame.size()), ToDevice(screen->availableGeometry(), screen));
+    if (fit != frame.topLeft() && !x11::MoveFrame(this, fit))
+        move(ToLogical(fit, screen));
+}
+
+void TForm::ScreenAppeared()
+{
+    if (!placedWithoutScreen_ || UsableScreen() == nullptr)
+        return;
+    placedWithoutScreen_ = false;
+    if (isVisible() && !x11::FrameGeometry(this).isEmpty())
+        KeepOnScreen(); // framed where the window manager could put it: 0,0, say
+    else
+        PlaceOnScreen();
 }
 
 void TForm::moveEvent(QMoveEvent* event)

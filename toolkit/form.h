@@ -24,6 +24,9 @@ public:
 
     void setVisible(bool visible) override;
 
+    // A screen has appeared: a window placed while there was none goes to its designed place.
+    void ScreenAppeared();
+
 protected:
     // After setupUi: fixes the client size, scales every control from its designed
     // geometry and font, places the window at its designed screen position and calls
@@ -58,8 +61,8 @@ private:
     Scaling scaling_;
     QSize designedClient_;
     Border border_ = Border::Sizeable;
-    QPoint position_;
-    QPoint designedPlace_; // position_ in Qt's coordinates
+    QPoint position_; // the frame's designed top-left corner, in screen (device) pixels
+    bool placedWithoutScreen_ = false;
     bool layoutPending_ = false;
     bool shownBefore_ = false;
     bool placing_ = false;

@@ -1,6 +1,7 @@
 #include "spin_edit.h"
 
 #include "application.h"
+#include "controls.h"
 #include "integer_text.h"
 
 #include <QApplication>
@@ -99,7 +100,11 @@ private:
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QLineEdit(parent), up_(new SpinButton(this, +1)), down_(new SpinButton(this, -1))
 {
+    // The same length limit as the edit fields', with the same beep: Qt's maxLength would
+    // cut a paste silently.
     setMaxLength(INT_MAX);
+    LimitTyping(this);
+    connect(this, &QLineEdit::inputRejected, this, [] { Beep(); });
     setText(QStringLiteral("0"));
 }
 
@@ -143,7 +148,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        QApplication::beep(); // refused here: clicks no button either
+        Beep(); // refused here: clicks no button either
         event->accept();
         return;
     case Qt::Key_Escape:
@@ -155,7 +160,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() != 127;
     if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !Accepts(text)) {
-        QApplication::beep();
+        Beep();
         event->accept();
         return;
     }
@@ -177,7 +182,7 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
     // Dead keys and compose sequences arrive here, not as keys: the same characters are
     // refused. The composition still in progress is shown as usual.
     if (!event->commitString().isEmpty() && !Accepts(event->commitString())) {
-        QApplication::beep();
+        Beep();
         QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&withoutCommit);
         event->accept();

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionMenuItem>
 
 namespace toolkit {
 
@@ -38,6 +39,15 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
 void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                          const QWidget* widget) const
 {
+    // The menu bar's selected item (walked to with the keyboard after Alt, or under the
+    // mouse) is drawn as an open one: Fusion marks an item only while its drop-down is open.
+    if (element == CE_MenuBarItem && (option->state & State_Selected) && !(option->state & State_Sunken))
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem selected = *item;
+            selected.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &selected, painter, widget);
+            return;
+        }
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element == CE_PushButton && (option->state & State_HasFocus)) {
         QStyleOptionFocusRect focus;
@@ -45,6 +55,14 @@ void TStyle::drawControl(ControlElement element, const QStyleOption* option, QPa
         focus.rect = option->rect.adjusted(3, 3, -3, -3); // clear of the button's own edge
         drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
     }
+}
+
+int TStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const
+{
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 } // namespace toolkit

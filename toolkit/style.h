@@ -5,9 +5,11 @@
 
 namespace toolkit {
 
-// The platform style (Fusion on Linux) with one change: the focus rectangle is dotted, one
+// The platform style (Fusion on Linux) with these changes: the focus rectangle is dotted, one
 // pixel on, one off, and it is drawn however the focus came (Fusion draws it only after
-// the keyboard moved the focus), push buttons included (Fusion marks those by their outline only).
+// the keyboard moved the focus), push buttons included (Fusion marks those by their outline
+// only); the menu bar's selected item is marked when no drop-down is open too; a message
+// box's buttons carry their caption alone, no picture under the focus frame.
 class TStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -16,6 +18,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
 };
 
 } // namespace toolkit

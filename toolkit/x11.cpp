@@ -1,6 +1,9 @@
 #include "x11.h"
 
 #include <QGuiApplication>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -8,9 +11,8 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
 namespace toolkit::x11 {
 
@@ -103,6 +105,79 @@ bool MaximisedByWindowManager(QWidget* window)
     return maximised;
 }
 
+namespace {
+
+// A window property of 32-bit items, or nothing.
+std::vector<uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                uint32_t count)
+{
+    std::vector<uint32_t> values;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, count), nullptr);
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+}
+
+} // namespace
+
+QMargins FrameExtents(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    const std::vector<uint32_t> extents = Cardinals(c, static_cast<xcb_window_t>(window->winId()),
+                                                    Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (extents.size() != 4)
+        return {}; // not framed (yet)
+    return {int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])}; // given as left, right, top, bottom
+}
+
+QRect FrameGeometry(QWidget* window)
+{
+    const QMargins extents = FrameExtents(window);
+    if (extents.isNull())
+        return {};
+    xcb_connection_t* c = Connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (geometry == nullptr)
+        return {};
+    xcb_translate_coordinates_reply_t* place =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr);
+    QRect frame;
+    if (place != nullptr)
+        frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height).marginsAdded(extents);
+    free(place);
+    free(geometry);
+    return frame;
+}
+
+bool MoveFrame(QWidget* window, QPoint frame)
+{
+    xcb_connection_t* c = Connection();
+    const QRect now = FrameGeometry(window);
+    if (c == nullptr || now.isEmpty())
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // WM_NORMAL_HINTS: flags first, the window gravity last (ICCCM 4.1.2.3). North-west
+    // gravity places the frame's corner at the position asked for; static gravity, the
+    // window's own corner (Qt uses either).
+    enum : uint32_t { kWinGravityFlag = 1u << 9, kStaticGravity = 10 };
+    const std::vector<uint32_t> hints = Cardinals(c, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    const bool isStatic = hints.size() == 18 && (hints[0] & kWinGravityFlag) && hints[17] == kStaticGravity;
+    QPoint position = frame;
+    if (isStatic)
+        position += QPoint(FrameExtents(window).left(), FrameExtents(window).top());
+    const uint32_t values[2] = {static_cast<uint32_t>(position.x()), static_cast<uint32_t>(position.y())};
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+    return true;
+}
+
 void SetIconName(QWidget* window, const QString& name)
 {
     xcb_connection_t* c = Connection();
@@ -115,28 +190,6 @@ void SetIconName(QWidget* window, const QString& name)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(utf8.size()), utf8.constData());
     xcb_flush(c);
-}
-
-bool CheckDisplay()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool named = platform != nullptr && *platform != '\0';
-    if (named ? std::strncmp(platform, "xcb", 3) != 0 : (wayland != nullptr && *wayland != '\0'))
-        return true; // another platform: Qt reports its own troubles
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool reachable = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    if (!reachable) {
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && *display != '\0')
-            std::fprintf(stderr, "wilks-calculator: the display \"%s\" cannot be opened; run it on a desktop, "
-                                 "or without one as: xvfb-run wilks-calculator\n", display);
-        else
-            std::fprintf(stderr, "wilks-calculator: no display found (DISPLAY is not set); run it on a desktop, "
-                                 "or without one as: xvfb-run wilks-calculator\n");
-    }
-    return reachable;
 }
 
 } // namespace toolkit::x11

@@ -1,6 +1,9 @@
-// The window hints Qt does not set on X11, and the display check before start.
+// The window hints Qt does not set on X11.
 #pragma once
 
+class QMargins;
+class QPoint;
+class QRect;
 class QSize;
 class QWidget;
 class QString;
@@ -24,12 +27,20 @@ bool ResizeInPlace(QWidget* window, QSize size);
 // direction (_NET_WM_STATE): Qt's own window state can miss it. False off X11.
 bool MaximisedByWindowManager(QWidget* window);
 
+// The widths of the frame the window manager has put round the window (_NET_FRAME_EXTENTS),
+// in device pixels; null before it is framed, and off X11.
+QMargins FrameExtents(QWidget* window);
+
+// The window's frame as the window manager has put it round the window, in device pixels
+// on the root window (no rounding through Qt's logical pixels); empty before it is framed,
+// and off X11.
+QRect FrameGeometry(QWidget* window);
+
+// Moves a framed window so that its frame's top-left corner is at `frame`, in device
+// pixels, whichever reference point its size hints name. False off X11.
+bool MoveFrame(QWidget* window, QPoint frame);
+
 // The name taskbars and minimised windows show (WM_ICON_NAME, _NET_WM_ICON_NAME).
 void SetIconName(QWidget* window, const QString& name);
-
-// Before the application object exists: when Qt is to run on X11 (no platform named and
-// no Wayland session, or "xcb" named) and no X server answers, one line on stderr saying
-// so and how to run the program without a desktop; false then. Qt itself would abort.
-bool CheckDisplay();
 
 } // namespace toolkit::x11

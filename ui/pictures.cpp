@@ -1,6 +1,10 @@
 #include "pictures.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPainterPath>
 
 namespace {
@@ -25,6 +29,28 @@ const char* const kLifter16[] = {
     "#...##....##...#",
     "#..............#",
     "################",
+};
+const char* const kLifter20[] = {
+    "####################",
+    "#..................#",
+    "#...##........##...#",
+    "#...##........##...#",
+    "#.#.##........##.#.#",
+    "#.#.##........##.#.#",
+    "#.################.#",
+    "#.#.##.#....#.##.#.#",
+    "#.#.##.#.##.#.##.#.#",
+    "#...##.#.##.#.##...#",
+    "#......######......#",
+    "#.......####.......#",
+    "#.......####.......#",
+    "#.......####.......#",
+    "#.......#..#.......#",
+    "#......##..##......#",
+    "#......#....#......#",
+    "#.....##....##.....#",
+    "#..................#",
+    "####################",
 };
 const char* const kLifter24[] = {
     "########################",
@@ -173,6 +199,8 @@ QImage LifterIconImage(int size)
     switch (size) {
     case 16:
         return FromPattern(kLifter16, 16);
+    case 20:
+        return FromPattern(kLifter20, 20);
     case 24:
         return FromPattern(kLifter24, 24);
     case 32:
@@ -186,10 +214,44 @@ QImage LifterIconImage(int size)
     return image;
 }
 
-QIcon LifterIcon()
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) // title bars and taskbars; the desktop entry has its own
-        icon.addPixmap(QPixmap::fromImage(LifterIconImage(size)));
-    return icon;
-}
+namespace {
+
+// The icon drawn at whatever size it is asked for, in device pixels: Qt's own icon would
+// resample the nearest of a few drawn sizes (16 to 20 px at 1.25 times, say), which blurs
+// the thin frame and the bar.
+class LifterIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        if (side <= 0)
+            return QPixmap();
+        QPixmap pixmap = QPixmap::fromImage(LifterIconImage(side));
+        if (mode != QIcon::Normal && mode != QIcon::Active) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)), mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), drawn);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}}; // title bars and taskbars
+    }
+
+    QIconEngine* clone() const override { return new LifterIconEngine; }
+    QString key() const override { return QStringLiteral("lifter"); }
+};
+
+} // namespace
+
+QIcon LifterIcon() { return QIcon(new LifterIconEngine); }

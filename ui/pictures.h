@@ -8,9 +8,10 @@
 // raised, a barbell with two plates at each end above the head. Two colours only.
 QImage LifterPicture(int size);
 
-// The same pictogram as an icon: drawn pixel by pixel at 16, 24 and 32 pixels, smoothed
-// from the large drawing at other sizes.
+// The same pictogram as an icon: drawn pixel by pixel at 16, 20, 24 and 32 pixels; at other
+// sizes from the large drawing, smoothed above 32 pixels, in two colours below.
 QImage LifterIconImage(int size);
 
-// The icon at the sizes title bars and taskbars use.
+// The icon, drawn at every size it is asked for (at 1.25 times: 20, 30, 40, 60 pixels):
+// LifterIconImage of that size, never another size resampled.
 QIcon LifterIcon();

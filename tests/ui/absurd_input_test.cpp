@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QStyleHints>
 #include <QTest>
@@ -68,15 +69,33 @@ TEST_F(WindowTest, APasteLongerThanAFieldTakesIsRefusedAndTheTextStays)
 
 TEST_F(WindowTest, AFullFieldRefusesOneKeyMoreWithABeep)
 {
+    ChooseInMainWindow(Form1->N4, Form2);
     const int max = toolkit::kMaxFieldLength;
-    int refused = 0;
-    QObject::connect(Form1->Edit2, &QLineEdit::inputRejected, [&] { ++refused; });
-    Form1->Edit2->setFocus(Qt::MouseFocusReason);
-    Paste(Form1->Edit2, QString(max - 1, QLatin1Char('0')));
-    QTest::keyClicks(Form1->Edit2, QStringLiteral("78"));
-    EXPECT_EQ(Form1->Edit2->text().size(), max);
-    EXPECT_TRUE(Form1->Edit2->text().endsWith(QStringLiteral("07")));
-    EXPECT_EQ(refused, 1);
+    // The precision box took keys past the limit, silently, while it refused pastes.
+    for (QLineEdit* field : {static_cast<QLineEdit*>(Form1->Edit1), static_cast<QLineEdit*>(Form1->Edit2),
+                             static_cast<QLineEdit*>(Form2->SpinEdit1)}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        Paste(field, QString(max - 1, QLatin1Char('0')));
+        ASSERT_EQ(field->text().size(), max - 1);
+        field->end(false);
+        const int beepsBefore = toolkit::testing::beeps;
+        QTest::keyClicks(field, QStringLiteral("78"));
+        EXPECT_EQ(field->text().size(), max);
+        EXPECT_TRUE(field->text().endsWith(QStringLiteral("07")));
+        EXPECT_EQ(toolkit::testing::beeps - beepsBefore, 1);
+        // Nor does a committed text from an input method go past it.
+        QInputMethodEvent commit(QString(), {});
+        commit.setCommitString(QStringLiteral("5"));
+        QCoreApplication::sendEvent(field, &commit);
+        EXPECT_EQ(field->text().size(), max);
+        EXPECT_EQ(toolkit::testing::beeps - beepsBefore, 2);
+        // Making room lets a key in again.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("9"));
+        EXPECT_TRUE(field->text().endsWith(QStringLiteral("09")));
+        EXPECT_EQ(toolkit::testing::beeps - beepsBefore, 2);
+        field->clear();
+    }
     QApplication::clipboard()->clear();
 }
 

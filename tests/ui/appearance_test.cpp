@@ -5,12 +5,15 @@
 #include "controls.h"
 #include "spin_edit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -84,6 +87,76 @@ TEST_F(AppearanceTest, TheSelectorShowsItsFocusAtStartWithoutATab)
     EXPECT_LT(stillHighlighted, unfocused.width() * unfocused.height() / 50);
 }
 
+TEST_F(AppearanceTest, TheSelectorsHighlightLeavesRoomAroundEachItem)
+{
+    // The highlight reaches from inside the frame to the arrow, and the dotted rectangle at its
+    // edge keeps a pixel of highlight between itself and the letters. (It was as wide as
+    // "МУЖ", the dots over the letters.)
+    ASSERT_TRUE(WaitFor([] { return Form1->ComboBox1->hasFocus(); }));
+    const QColor highlight = Form1->ComboBox1->palette().highlight().color();
+    for (int index : {0, 1}) {
+        Form1->ComboBox1->setCurrentIndex(index);
+        SCOPED_TRACE(Form1->ComboBox1->currentText().toStdString());
+        const QImage image = Picture(Form1->ComboBox1);
+        QRect filled; // the highlight and the dotted rectangle on it
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (Distance(image.pixel(x, y), highlight) < 30)
+                    filled |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(filled.isEmpty());
+        // The dotted rectangle is a design pixel wide: one or two device pixels at 1.25.
+        const int band = int(std::ceil(image.devicePixelRatio()));
+        const auto clear = [&](int x, int y) { return Distance(image.pixel(x, y), highlight) < 30; };
+        QRect text; // anything else inside the dotted rectangle
+        for (int y = filled.top() + band; y <= filled.bottom() - band; ++y)
+            for (int x = filled.left() + band; x <= filled.right() - band; ++x)
+                if (!clear(x, y))
+                    text |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(text.isEmpty()) << "the item's text";
+        // On each side, a line of bare highlight between the dots and the letters.
+        const auto clearRow = [&](int y) {
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (!clear(x, y))
+                    return false;
+            return true;
+        };
+        const auto clearColumn = [&](int x) {
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                if (!clear(x, y))
+                    return false;
+            return true;
+        };
+        bool above = false, below = false, left = false, right = false;
+        for (int y = filled.top() + 1; y < text.top(); ++y)
+            above |= clearRow(y);
+        for (int y = text.bottom() + 1; y < filled.bottom(); ++y)
+            below |= clearRow(y);
+        for (int x = filled.left() + 1; x < text.left(); ++x)
+            left |= clearColumn(x);
+        for (int x = text.right() + 1; x < filled.right(); ++x)
+            right |= clearColumn(x);
+        EXPECT_TRUE(above && below && left && right) << above << below << left << right;
+        // The highlight reaches well past the text, towards the arrow.
+        EXPECT_GE(filled.right() - text.right(), 3 * band);
+    }
+    Form1->ComboBox1->setCurrentIndex(0);
+}
+
+TEST_F(AppearanceTest, TheSelectorsListItemsHaveTheDesignedHeightAtThisScale)
+{
+    const toolkit::Scaling& s = Form1->FormScaling();
+    QAbstractItemView* list = Form1->ComboBox1->view();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const QModelIndex index = Form1->ComboBox1->model()->index(row, 0);
+        EXPECT_EQ(list->sizeHintForIndex(index).height(), s(16));
+    }
+    Form1->ComboBox1->showPopup();
+    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    EXPECT_EQ(list->visualRect(Form1->ComboBox1->model()->index(1, 0)).height(), s(16));
+    Form1->ComboBox1->hidePopup();
+}
+
 TEST_F(AppearanceTest, TheCloseButtonShowsItsFocusWhenTheAboutWindowOpens)
 {
     ChooseInMainWindow(Form1->N5, Form3);
@@ -125,6 +198,41 @@ TEST_F(AppearanceTest, QtsOwnContextMenusAreRussian)
         }
         EXPECT_GE(texts, 2);
     }
+}
+
+TEST_F(AppearanceTest, TheMenuBarShowsTheItemTheKeyboardSelects)
+{
+    // Alt, then Right, Right: each item in turn is drawn selected, on the highlight colour,
+    // and only that one. (Fusion marked an item only while its drop-down was open.)
+    QMenuBar* bar = Form1->MainMenu1;
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    const auto highlighted = [&](QAction* action) {
+        const QImage image = Picture(bar);
+        const double ratio = image.devicePixelRatio();
+        const QRect r = bar->actionGeometry(action);
+        int count = 0;
+        for (int y = qRound(r.top() * ratio); y < qRound((r.bottom() + 1) * ratio); ++y)
+            for (int x = qRound(r.left() * ratio); x < qRound((r.right() + 1) * ratio); ++x)
+                count += Distance(image.pixel(x, y), highlight) < 30;
+        return count * 3 > r.width() * r.height() * ratio * ratio; // most of the item
+    };
+    const QList<QAction*> items = bar->actions();
+    for (QAction* item : items)
+        EXPECT_FALSE(highlighted(item)) << item->text().toStdString();
+    QTest::keyPress(Form1->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(Form1->windowHandle(), Qt::Key_Alt);
+    for (int selected = 0; selected < items.size(); ++selected) {
+        SCOPED_TRACE(items[selected]->text().toStdString());
+        if (selected > 0)
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_Right);
+        ASSERT_EQ(bar->activeAction(), items[selected]) << "the keyboard walks the menu bar";
+        for (QAction* item : items)
+            EXPECT_EQ(highlighted(item), item == items[selected]) << item->text().toStdString();
+    }
+    QTest::keyClick(Form1->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    for (QAction* item : items)
+        EXPECT_FALSE(highlighted(item)) << item->text().toStdString();
 }
 
 TEST_F(AppearanceTest, TheMenuBarAndItsDropDownsShareOneFont)
@@ -182,9 +290,33 @@ TEST_F(AppearanceTest, NoControlHidesTheStartOfALabel)
     EXPECT_EQ(Form2->Label2->pos(), Form2->FormScaling()(QRect(135, 21, 146, 16)).topLeft());
 }
 
+TEST(LifterIcon, IsDrawnAtTheSizeAskedForNotResampled)
+{
+    // At 1.25 times a 16 px icon is 20 device pixels: drawn at 20, not the 16 px art
+    // stretched (which left grey, blurred edges on the title bar).
+    const QIcon icon = LifterIcon();
+    for (const qreal ratio : {1.0, 1.25, 2.0})
+        for (int logical : {16, 24, 32, 48}) {
+            const int device = qRound(logical * ratio);
+            SCOPED_TRACE(std::to_string(logical) + " at " + std::to_string(ratio));
+            const QImage image = icon.pixmap(QSize(logical, logical), ratio).toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(image.size(), QSize(device, device));
+            EXPECT_EQ(image, LifterIconImage(device).convertToFormat(QImage::Format_RGB32));
+            if (device < 32) { // the small sizes are two colours, pixel for pixel
+                int grey = 0;
+                for (int y = 0; y < device; ++y)
+                    for (int x = 0; x < device; ++x)
+                        grey += qGray(image.pixel(x, y)) != 0 && qGray(image.pixel(x, y)) != 255;
+                EXPECT_EQ(grey, 0);
+            }
+        }
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+}
+
 TEST(LifterIcon, SmallSizesKeepTheFrameTheBarAndThePlates)
 {
-    for (int size : {16, 24, 32, 48}) {
+    // Every size a title bar or taskbar asks for at 1 and at 1.25 times.
+    for (int size : {16, 20, 24, 30, 32, 40, 48, 60}) {
         SCOPED_TRACE(size);
         const QImage icon = LifterIconImage(size);
         ASSERT_EQ(icon.size(), QSize(size, size));

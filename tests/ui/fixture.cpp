@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "scaling.h"
+#include "x11.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -66,19 +67,23 @@ void WindowTest::ExpectPlacedAt(QWidget* window, QPoint designed)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen->devicePixelRatio();
     const auto device = [ratio](QRect r) {
-        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
-                     qRound(r.height() * ratio));
+        const int left = qRound(r.x() * ratio), top = qRound(r.y() * ratio);
+        return QRect(left, top, qRound((r.x() + r.width()) * ratio) - left, qRound((r.y() + r.height()) * ratio) - top);
     };
-    // The window manager frames the window a moment after it is shown.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        WaitFor([window] { return window->frameGeometry() != window->geometry(); }, 1000);
-        Wait(50);
-    }
-    const QRect frame = device(window->frameGeometry());
     const QRect available = device(screen->availableGeometry());
-    const QPoint expected = toolkit::FitOnScreen(QRect(designed, frame.size()), available);
+    // On X11 the frame as the window manager has placed it, read in device pixels: Qt's
+    // logical coordinates name only four device pixels in five at 1.25 times.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto frame = [&] { return x11 ? toolkit::x11::FrameGeometry(window) : device(window->frameGeometry()); };
+    const auto expected = [&] { return toolkit::FitOnScreen(QRect(designed, frame().size()), available); };
+    // The window manager frames the window a moment after it is shown, and the program
+    // places the frame then.
+    if (x11)
+        WaitFor([&] { return !frame().isEmpty() && frame().topLeft() == expected(); }, 2000);
     SCOPED_TRACE(window->objectName().toStdString());
-    EXPECT_LE(std::abs(frame.x() - expected.x()), 1) << frame.x() << " " << expected.x();
-    EXPECT_LE(std::abs(frame.y() - expected.y()), 1) << frame.y() << " " << expected.y();
-    EXPECT_TRUE(available.adjusted(-1, -1, 1, 1).contains(frame)) << "wholly on the screen";
+    ASSERT_FALSE(frame().isEmpty());
+    const QPoint at = frame().topLeft(), wanted = expected();
+    EXPECT_EQ(at, wanted) << "at " << at.x() << "," << at.y() << ", not " << wanted.x() << "," << wanted.y()
+                          << ": the designed place, or the nearest where the frame fits";
+    EXPECT_TRUE(available.contains(frame())) << "wholly on the screen";
 }

@@ -41,9 +41,8 @@ protected:
     // returns once `window` is the active window.
     static void ChooseInMainWindow(QAction* command, QWidget* window);
 
-    // The frame's top-left corner in screen pixels: at `designed` when the window fits there
-    // on the screen, else moved just enough to fit. Read back through Qt's coordinates,
-    // which at a device pixel ratio of 1.25 name only every fifth pixel exactly: within 1.
+    // The frame's top-left corner in screen pixels: exactly at `designed` when the window fits
+    // there on the screen, else moved just enough to fit, and wholly on the screen.
     static void ExpectPlacedAt(QWidget* window, QPoint designed);
 
 private:

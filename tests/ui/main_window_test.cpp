@@ -191,7 +191,7 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("426.0124"); }));
 
     QString text, caption;
-    bool modal = false;
+    bool modal = false, plainOk = false;
     int boxes = 0, boxWidth = 0, captionWidth = 0;
     // Inspect and close the box from a timer once it is on screen.
     QTimer inspector;
@@ -206,6 +206,16 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
             boxWidth = box->width();
             captionWidth = QFontMetrics(titleFont).horizontalAdvance(caption);
             modal = box->windowModality() == Qt::ApplicationModal && box->icon() == QMessageBox::Critical;
+            // "OK" alone on its button: the style's green tick sat under the focus frame.
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            const QImage button = ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int green = 0;
+            for (int y = 0; y < button.height(); ++y)
+                for (int x = 0; x < button.width(); ++x) {
+                    const QRgb p = button.pixel(x, y);
+                    green += qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
+                }
+            plainOk = ok->icon().isNull() && green == 0;
             Wait(100); // ticks keep coming meanwhile: no second box may open
             int open = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -224,6 +234,7 @@ TEST_F(WindowTest, AnOverflowIsReportedOnceAndTheUserCanMendIt)
     // Room beside the caption for the title bar's icon and buttons, or a window manager cuts it.
     EXPECT_GE(boxWidth, captionWidth + 100) << "caption " << captionWidth;
     EXPECT_TRUE(modal);
+    EXPECT_TRUE(plainOk);
     // No score is shown for inputs that have none, and "ОК" is not claimed.
     EXPECT_EQ(Form1->Edit3->text(), QString());
     EXPECT_EQ(Form1->StatusBar1->SimpleText(), kOverflow);

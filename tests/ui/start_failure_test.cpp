@@ -10,6 +10,7 @@
 
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using toolkit::Application;
@@ -52,21 +53,35 @@ TEST(StartFailure, WithoutADisplayOneLineSaysHowToRunItAndTheCodeIs1)
         const char* name;
         const char* platform; // QT_QPA_PLATFORM, or none
         const char* display;  // DISPLAY, or none
+        const char* wayland;  // WAYLAND_DISPLAY, or none
     } rows[] = {
-        {"no DISPLAY", nullptr, nullptr},
-        {"a DISPLAY nobody serves", nullptr, ":4077"},
-        {"xcb named, no DISPLAY", "xcb", nullptr},
-        {"xcb named, an empty DISPLAY", "xcb", ""},
+        {"no DISPLAY", nullptr, nullptr, nullptr},
+        {"a DISPLAY nobody serves", nullptr, ":4077", nullptr},
+        {"xcb named, no DISPLAY", "xcb", nullptr, nullptr},
+        {"xcb named, an empty DISPLAY", "xcb", "", nullptr},
+        // A stale Wayland name made Qt try Wayland, then X11, then abort with code 134.
+        {"a WAYLAND_DISPLAY nobody serves, no DISPLAY", nullptr, nullptr, "wayland-9"},
+        {"a DISPLAY and a WAYLAND_DISPLAY nobody serves", nullptr, ":4077", "wayland-0"},
+        {"wayland named, nobody serves it", "wayland", nullptr, "wayland-9"},
+        {"wayland then xcb named, neither served", "wayland;xcb", ":4077", "wayland-9"},
+        // A platform that fails inside Qt ends the same way.
+        {"a platform Qt does not have", "no-such-platform", nullptr, nullptr},
     };
+    // An empty runtime folder: no compositor of the machine's own session is found there.
+    const QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             environment.remove(QString::fromLatin1(name));
         if (row.platform)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(row.platform));
         if (row.display)
             environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(row.display));
+        if (row.wayland)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(row.wayland));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(WILKS_CALCULATOR), {});
