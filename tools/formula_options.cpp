@@ -82,19 +82,4 @@ bool ParseEquipment(std::string_view text, wilks::Equipment& equipment)
     return true;
 }
 
-std::string_view FormulaName(wilks::Formula formula)
-{
-    switch (formula) {
-    case wilks::Formula::Wilks:
-        return "wilks";
-    case wilks::Formula::Dots:
-        return "dots";
-    case wilks::Formula::IpfGl:
-        return "gl";
-    case wilks::Formula::Wilks2020:
-        return "wilks2020";
-    }
-    return "";
-}
-
 } // namespace batch

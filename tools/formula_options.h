@@ -22,7 +22,4 @@ bool ParseEvent(std::string_view text, wilks::Event& event);
 // "equipped" (also "single-ply", "multi-ply", "unlimited").
 bool ParseEquipment(std::string_view text, wilks::Equipment& equipment);
 
-// The column's name in messages: "wilks", "dots", "gl", "wilks2020".
-std::string_view FormulaName(wilks::Formula formula);
-
 } // namespace batch
