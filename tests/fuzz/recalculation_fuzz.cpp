@@ -1,8 +1,10 @@
 // libFuzzer target: any bytes as the two field texts, with any sex, precision and separator.
-// The first three bytes choose sex, precision and separator; the rest is split at the
-// first newline into body weight and total.
+// The first three bytes choose sex, precision and separator (and, in their high bits, the
+// exact formula, units and IPF GL category); the rest is split at the first newline into
+// body weight and total.
 #include "decimal_text.h"
 #include "errors.h"
+#include "formulas.h"
 #include "recalculation.h"
 
 #include <cstdint>
@@ -37,5 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // a score exactly when the status is "ОК", never longer than 25
     } catch (const wilks::EOverflow&) {
     }
+
+    // The exact formulas: a score exactly when both texts read, and then one of the
+    // calculator's shapes, never longer than 25 characters.
+    wilks::ScoreSettings settings;
+    const wilks::Formula formulas[] = {wilks::Formula::Dots, wilks::Formula::IpfGl, wilks::Formula::Wilks2020};
+    settings.formula = formulas[(data[0] >> 1) % 3];
+    settings.units = (data[0] & 8) ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.event = (data[0] & 16) ? wilks::Event::Bench : wilks::Event::FullPower;
+    settings.equipment = (data[0] & 32) ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
+    const wilks::FormulaScore exact = wilks::ScoreWithFormula(settings, sex, bodyWeight, total, precision, separator);
+    const bool scored = exact.outcome == wilks::Outcome::Score;
+    if (scored != (exact.hasBodyWeight && exact.hasTotal) || scored == exact.scoreText.empty() ||
+        exact.scoreText.size() > 25)
+        std::abort();
     return 0;
 }
