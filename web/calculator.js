@@ -182,6 +182,8 @@
   });
   Edit1.addEventListener('compositionend', () => { upperCaseBodyWeight(); recalculate(); });
   Edit2.addEventListener('input', recalculate);
+  ComboBox1.addEventListener('input', recalculate);
+  ComboBox1.addEventListener('change', recalculate);
   for (const field of [Edit1, Edit2]) field.addEventListener('input', keepResultInView);
 
   // The window's tab order goes round as the desktop's does: Tab from the score comes back to
@@ -210,8 +212,6 @@
   }
   for (const field of [Edit1, Edit2]) field.addEventListener('focus', () => requestAnimationFrame(keepResultInView));
   (window.visualViewport ?? window).addEventListener('resize', keepResultInView);
-  ComboBox1.addEventListener('input', recalculate);
-  ComboBox1.addEventListener('change', recalculate);
 
   // Type-ahead on the sex selector as the desktop drop-down does it: letters typed within
   // 500 ms of each other make one search, in any case; the same letter again moves on to
