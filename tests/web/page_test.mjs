@@ -726,6 +726,7 @@ test('without WebAssembly the page says so', async () => {
   const [notice, window] = await page.evaluate(() => [document.getElementById('no-core'), Form1].map((e) => e.getBoundingClientRect().top));
   assert.ok(notice < window, 'said above the window');
   assert.deepEqual(errors, []);
+  await page.screenshot({ path: path.join(shots, 'no-webassembly.png') });
   await browser.close();
 });
 
