@@ -134,11 +134,11 @@
   }
   const withinLength = (field) => field.value.length <= MAX_TEXT;
 
-  // Letters typed or pasted into the body weight go in as capitals ("1e2" shows "1E2"),
-  // inserted as typed. What an input method composes becomes capitals once it commits (it
-  // would insert its text again before), and so does any text that came in otherwise (a drop,
-  // what was typed before this script ran): only the letters that change are replaced, and
-  // the caret stays after the same characters, also where a capital is longer ("ß" is "SS").
+  // Letters typed, pasted or dropped into the body weight go in as capitals ("1e2" shows
+  // "1E2"), inserted as typed. What an input method composes becomes capitals once it commits
+  // (it would insert its text again before), and so does any text that came in otherwise (what
+  // was typed before this script ran): only the letters that change are replaced, and the
+  // caret stays after the same characters, also where a capital is longer ("ß" is "SS").
   function upperCaseBodyWeight() {
     const text = Edit1.value;
     const upper = text.toUpperCase();
@@ -167,9 +167,11 @@
       const wanted = field === Edit1 ? text.toUpperCase() : text;
       if (tooLong(field, wanted)) {
         event.preventDefault();
-      } else if (wanted !== text && (event.inputType === 'insertText' || event.inputType === 'insertFromPaste')) {
+      } else if (wanted !== text && ['insertText', 'insertFromPaste', 'insertFromDrop'].includes(event.inputType)) {
         event.preventDefault();
         insertAsTyped(field, wanted);
+        const end = field.selectionEnd;
+        if (event.inputType === 'insertFromDrop') field.setSelectionRange(end - wanted.length, end); // as dropped
       }
     });
     guardComposition(field, withinLength);

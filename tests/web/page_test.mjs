@@ -634,6 +634,16 @@ const paste = async (page, text) => {
   await page.evaluate((text) => navigator.clipboard.writeText(text), text);
   await page.keyboard.press('Control+V');
 };
+// A text dragged from another program and dropped in the middle of a field.
+async function drop(page, selector, text) {
+  const box = await page.locator(selector).boundingBox();
+  const cdp = await page.context().newCDPSession(page);
+  const data = { items: [{ mimeType: 'text/plain', data: text }], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
+  }
+  await cdp.detach();
+}
 
 test('the longest text a field takes is 20,000 characters: a longer paste, key or composition changes nothing', async () => {
   const page = await openWithClipboard();
@@ -656,6 +666,9 @@ test('the longest text a field takes is 20,000 characters: a longer paste, key o
     await page.keyboard.press('Control+A');
     await paste(page, '1'.repeat(20_001));
     assert.equal(await value(), full[id], `${id}: 20,001 characters refused, even over the whole text`);
+    await drop(page, field, '1');
+    assert.equal(await value(), full[id], `${id}: a drop past 20,000 refused`);
+    await page.keyboard.press('Control+A');
     await page.keyboard.press('Backspace');
     await page.keyboard.type('3');
     assert.equal(await value(), '3', `${id}: a key answered after the refusals`);
@@ -687,6 +700,20 @@ test('undo and redo in the body weight keep working through the capitals', async
   await page.keyboard.press('End');
   await paste(page, 'e2');
   assert.equal(await page.inputValue('#Edit1'), '1E2', 'a pasted letter in capitals too');
+  await drop(page, '#Edit2', 'e'); // no capitals there
+  assert.equal(await page.inputValue('#Edit2'), '700e');
+  await page.fill('#Edit2', '700');
+  // A drop into the emptied body weight: capitals, and undo still goes back to empty.
+  await page.fill('#Edit1', '');
+  await drop(page, '#Edit1', '1e2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'a dropped letter in capitals');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [0, 3], 'selected as dropped');
+  assert.equal(await score(page), '426.0124');
+  await page.keyboard.press('Control+Z');
+  assert.equal(await page.inputValue('#Edit1'), '', 'the drop undone in one step');
+  await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'and redone');
+
   assert.equal(await score(page), '426.0124');
   const seen = [];
   for (let i = 0; i < 8; i++) {
