@@ -740,6 +740,18 @@ test('the score: selected when Tab enters it, copied whole', async () => {
   await close(page);
 });
 
+test('a browser without its own base64 decoder decodes the core in the loader', async () => {
+  const context = await (await browserFor('en-US')).newContext();
+  await context.addInitScript(() => { delete Uint8Array.fromBase64; });
+  const page = await context.newPage();
+  await page.goto(fileUrl);
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  assert.equal(await page.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
+  await enter(page, { weight: '100', total: '700' });
+  assert.equal(await score(page), '426.0124');
+  await context.close();
+});
+
 test('without WebAssembly the page says so', async () => {
   // The browser's JIT switched off takes WebAssembly with it.
   const browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--js-flags=--jitless'] });
