@@ -965,7 +965,7 @@ test('from a static server as from disk; screenshots; load figures', async () =>
   writeFileSync(path.join(plain, 'index.html'), withoutScripts);
   const painted = () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
   const runs = [];
-  for (let i = 0; i < 9; i++) {
+  for (let i = 0; i < 15; i++) {
     const p = await open();
     await p.waitForFunction(painted);
     await p.evaluate(() => {
