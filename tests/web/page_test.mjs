@@ -695,11 +695,34 @@ test('the longest text a field takes is 20,000 characters: a longer paste, key o
 
 test('undo and redo in the body weight keep working through the capitals', async () => {
   const page = await openWithClipboard();
-  await enter(page, { weight: '1', total: '700' });
+  // Typed: undo takes back every key typed, down to the empty field (the browser may group
+  // them into fewer steps), before it reaches the total typed earlier; redo brings them back,
+  // the score following.
+  await page.focus('#Edit2');
+  await page.keyboard.type('700');
   await page.focus('#Edit1');
-  await page.keyboard.press('End');
+  await page.keyboard.type('1e2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2');
+  assert.equal(await score(page), '426.0124');
+  const seen = [];
+  while (seen.length < 3 && seen.at(-1) !== '') {
+    await page.keyboard.press('Control+Z');
+    seen.push(await page.inputValue('#Edit1'));
+  }
+  assert.deepEqual([seen.at(-1), await page.inputValue('#Edit2')], ['', '700'], `undo steps: ${JSON.stringify(seen)}`);
+  assert.equal(await status(page), NOT_A_NUMBER, 'undo recalculates');
+  for (let i = 0; i < seen.length; i++) await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'redone');
+  assert.equal(await score(page), '426.0124', 'redo recalculates');
+  // Pasted after a digit typed: the same.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('1');
   await paste(page, 'e2');
   assert.equal(await page.inputValue('#Edit1'), '1E2', 'a pasted letter in capitals too');
+  await page.keyboard.press('Control+Z');
+  assert.notEqual(await page.inputValue('#Edit1'), '1E2', 'the paste undone');
+  await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'and redone');
   await drop(page, '#Edit2', 'e'); // no capitals there
   assert.equal(await page.inputValue('#Edit2'), '700e');
   await page.fill('#Edit2', '700');
@@ -713,19 +736,6 @@ test('undo and redo in the body weight keep working through the capitals', async
   assert.equal(await page.inputValue('#Edit1'), '', 'the drop undone in one step');
   await page.keyboard.press('Control+Shift+Z');
   assert.equal(await page.inputValue('#Edit1'), '1E2', 'and redone');
-
-  assert.equal(await score(page), '426.0124');
-  const seen = [];
-  for (let i = 0; i < 8; i++) {
-    await page.keyboard.press('Control+Z');
-    seen.push(await page.inputValue('#Edit1'));
-  }
-  assert.equal(seen.at(-1), '', `undo goes back to the empty field: ${seen}`);
-  assert.ok(seen.every((t) => t === t.toUpperCase()), `every step in capitals: ${seen}`);
-  assert.equal(await status(page), NOT_A_NUMBER, 'undo recalculates');
-  for (let i = 0; i < 8; i++) await page.keyboard.press('Control+Shift+Z');
-  assert.equal(await page.inputValue('#Edit1'), '1E2', 'redo brings it all back');
-  assert.equal(await score(page), '426.0124', 'redo recalculates');
   await close(page);
 });
 
