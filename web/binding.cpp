@@ -163,6 +163,14 @@ std::string PrecisionText(int value) { return std::to_string(WithinBounds(value)
 // What "OK" stores: the box's value, brought within 0 to 10 as the box does on leaving.
 int PrecisionConfirmed(const std::string& text) { return WithinBounds(PrecisionValue(text)); }
 
+// The box's integer as decimal text, bounds or not ("15" is 15), for assistive technology to
+// read as its value; empty when the text holds no integer.
+std::string PrecisionReading(const std::string& text)
+{
+    const std::optional<int> value = wilks::ReadInteger(text);
+    return value ? std::to_string(*value) : std::string();
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(wilks_core)
@@ -186,4 +194,5 @@ EMSCRIPTEN_BINDINGS(wilks_core)
     emscripten::function("precisionConfirmed", &PrecisionConfirmed);
     emscripten::function("precisionText", &PrecisionText);
     emscripten::function("precisionAccepts", &PrecisionAccepts);
+    emscripten::function("precisionReading", &PrecisionReading);
 }

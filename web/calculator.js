@@ -10,6 +10,7 @@
   const Edit2 = byId('Edit2');         // total
   const Edit3 = byId('Edit3');         // score, read-only
   const StatusBar1 = byId('StatusBar1');
+  const scoreAnnouncement = byId('score-announcement');
   const Form2 = byId('Form2');         // precision panel
   const SpinEdit1 = byId('SpinEdit1');
   const BitBtn1 = byId('BitBtn1');     // OK
@@ -23,13 +24,21 @@
   const eventSelect = byId('event');         // IPF GL: 0 full power, 1 bench press
   const equipmentSelect = byId('equipment'); // IPF GL: 0 raw, 1 equipped
 
-  // The core compiles in the background while the rest of the page starts; reading the
-  // separator below is the other slow step of a start (the browser's first Intl call loads
-  // its locale data).
-  const coreLoading = WilksCore();
+  // The core is compiled at once from the bytes inside wilks-core.js: no fetch (a browser
+  // refuses one from disk, and one of a data: address costs tens of milliseconds). Without
+  // WebAssembly (switched off, or a browser without it) the page says so.
+  const coreLoading = new Promise((resolve) => {
+    if (typeof WebAssembly !== 'object') throw new Error('no WebAssembly');
+    resolve(WilksCore());
+  });
   let core = null;
   let Precision = 4;
-  let separator = readSeparator();
+
+  // The separator is read when first needed: a page's first Intl call loads the browser's
+  // locale data (30 to 150 ms here), kept out of the start. Empty fields are no number
+  // whatever the separator, so the start needs none.
+  let separator = null;
+  const currentSeparator = () => (separator ??= readSeparator());
 
   // The browser's decimal separator for the user's language, as text; the core decides
   // whether it can serve (one byte, not a digit or sign) and uses "." otherwise.
@@ -44,13 +53,29 @@
   }
 
   // Each output is written only when its text changes, so a selection in the score field
-  // survives and the status line is announced only when it says something new.
-  function show(field, text) {
-    if (field === StatusBar1) {
-      if (StatusBar1.textContent !== text) StatusBar1.textContent = text;
-    } else if (field.value !== text) {
-      field.value = text;
-    }
+  // survives and the status line is announced only when it says something new. The score's
+  // length goes to the style sheet, which sizes a long score to fit its field on one line.
+  function showScore(text) {
+    if (Edit3.value === text) return;
+    Edit3.value = text;
+    Edit3.style.setProperty('--length', text.length);
+    announceScore(text);
+  }
+
+  // The overflow's message is the core's English text; every other status is Russian.
+  function showStatus(text, english) {
+    if (StatusBar1.textContent !== text) StatusBar1.textContent = text;
+    if (english) StatusBar1.lang = 'en';
+    else StatusBar1.removeAttribute('lang');
+  }
+
+  // The score is read out once it has stayed for half a second, not at every keystroke;
+  // an emptied score is not read (the status line says why).
+  let announcing = null;
+  function announceScore(text) {
+    clearTimeout(announcing);
+    if (!text) scoreAnnouncement.textContent = '';
+    else announcing = setTimeout(() => { scoreAnnouncement.textContent = `${byId('Edit3-label').textContent}: ${text}`; }, 500);
   }
 
   // The overflow box comes once per distinct input: while the same overflowing texts stay in
@@ -60,15 +85,17 @@
   // An overflow empties the score and puts the error's text in the status line.
   function recalculate() {
     if (!core) return;
+    const fieldSeparator = Edit1.value === '' && Edit2.value === '' ? '.' : currentSeparator();
     const r = core.score(Number(formulaSelect.value), Number(unitsSelect.value), Number(eventSelect.value),
-      Number(equipmentSelect.value), ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, separator);
-    show(Edit3, r.score);
-    show(StatusBar1, r.status);
+      Number(equipmentSelect.value), ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, fieldSeparator);
+    showScore(r.score);
+    showStatus(r.status, r.overflow);
     if (!r.overflow) {
       reportedOverflow = null;
       return;
     }
-    const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, separator, formulaSelect.value, unitsSelect.value].join('\n');
+    const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, fieldSeparator, formulaSelect.value,
+                   unitsSelect.value].join('\n');
     if (input !== reportedOverflow && !errorBox.open) {
       reportedOverflow = input;
       byId('error-text').textContent = r.message;
@@ -76,18 +103,85 @@
     }
   }
 
-  // Letters typed into the body weight become capitals ("1e2" shows "1E2"), not while an input
-  // method is still composing them (it would insert its text again) but once it commits. The
+  // --- The fields ---------------------------------------------------------------------------
+
+  // The longest text a field takes, as in the desktop program: far above any number (the
+  // whole-number rule allows 4933 digits, leading zeros aside), and short enough for the browser
+  // to lay out and the core to read at every keystroke. A longer paste, drop or key is refused
+  // and leaves the text as it was: a maxlength would cut the number short without a word.
+  const MAX_TEXT = 20000;
+  const insertedText = (event) => event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+  const tooLong = (field, inserted) =>
+    field.value.length - (field.selectionEnd - field.selectionStart) + inserted.length > MAX_TEXT;
+
+  // Inserts a text where the caret is as the browser's own editing does, so that undo and redo
+  // keep it; setting the field's value would wipe their history.
+  function insertAsTyped(field, text) {
+    if (document.execCommand('insertText', false, text)) return;
+    field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  // What an input method composes cannot be refused before it is in: when its committed text
+  // is not taken (`accepts(field, committed)` false), the text before the composition is put back.
+  function guardComposition(field, accepts) {
+    let before = null;
+    field.addEventListener('compositionstart', () => {
+      before = [field.value, field.selectionStart, field.selectionEnd];
+    });
+    field.addEventListener('compositionend', (event) => {
+      if (before && !accepts(field, event.data)) {
+        const [text, start, end] = before;
+        field.value = text;
+        field.setSelectionRange(start, end);
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      before = null;
+    });
+  }
+  const withinLength = (field) => field.value.length <= MAX_TEXT;
+
+  // Letters typed, pasted or dropped into the body weight go in as capitals ("1e2" shows
+  // "1E2"), inserted as typed. What an input method composes becomes capitals once it commits
+  // (it would insert its text again before), and so does any text that came in otherwise (what
+  // was typed before this script ran): only the letters that change are replaced, and the
   // caret stays after the same characters, also where a capital is longer ("ß" is "SS").
   function upperCaseBodyWeight() {
     const text = Edit1.value;
     const upper = text.toUpperCase();
     if (upper === text) return;
+    let first = 0;
+    while (text[first] === upper[first]) first++;
+    let last = 0; // characters alike at the end
+    while (last < text.length - first && last < upper.length - first &&
+           text[text.length - 1 - last] === upper[upper.length - 1 - last]) last++;
     const at = (offset) => text.slice(0, offset).toUpperCase().length;
     const start = at(Edit1.selectionStart);
     const end = at(Edit1.selectionEnd);
-    Edit1.value = upper;
+    if (document.activeElement === Edit1) {
+      Edit1.setSelectionRange(first, text.length - last);
+      insertAsTyped(Edit1, upper.slice(first, upper.length - last));
+    } else {
+      Edit1.value = upper;
+    }
     Edit1.setSelectionRange(start, end);
+  }
+
+  for (const field of [Edit1, Edit2]) {
+    field.addEventListener('beforeinput', (event) => {
+      if (!event.inputType.startsWith('insert') || event.inputType === 'insertCompositionText') return;
+      const text = insertedText(event);
+      const wanted = field === Edit1 ? text.toUpperCase() : text;
+      if (tooLong(field, wanted)) {
+        event.preventDefault();
+      } else if (wanted !== text && ['insertText', 'insertFromPaste', 'insertFromDrop'].includes(event.inputType)) {
+        event.preventDefault();
+        insertAsTyped(field, wanted);
+        const end = field.selectionEnd;
+        if (event.inputType === 'insertFromDrop') field.setSelectionRange(end - wanted.length, end); // as dropped
+      }
+    });
+    guardComposition(field, withinLength);
   }
 
   // The labels say the unit and the formula; IPF GL shows its event and equipment.
@@ -96,7 +190,7 @@
     const unit = unitNames[Number(unitsSelect.value)];
     byId('Edit1-label').textContent = `Вес (${unit})`;
     byId('Edit2-label').textContent = `Сумма (${unit})`;
-    const scoreLabel = byId('Edit3-label');
+    const scoreLabel = byId('Edit3-label'); // also what a screen reader hears before the score
     const chosen = formulaSelect.options[formulaSelect.selectedIndex];
     scoreLabel.textContent = chosen.text;
     if (chosen.lang) scoreLabel.lang = chosen.lang; else scoreLabel.removeAttribute('lang');
@@ -116,6 +210,38 @@
   Edit2.addEventListener('input', recalculate);
   ComboBox1.addEventListener('input', recalculate);
   ComboBox1.addEventListener('change', recalculate);
+  for (const field of [Edit1, Edit2]) field.addEventListener('input', keepResultInView);
+
+  // The window's tab order goes round as the desktop's does: Tab from its last control (the
+  // score, then the formula row under it) comes back to the sex selector instead of leaving
+  // the page. (Shift+Tab from the selector goes on to the menu, the page's way to it.)
+  // Entering the score by keyboard selects it, as the browser does for every field.
+  const lastOfWindow = () => (formulaSelect.value === '2' ? equipmentSelect : unitsSelect);
+  for (const control of [unitsSelect, equipmentSelect]) {
+    control.addEventListener('keydown', (event) => {
+      if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+      if (control !== lastOfWindow()) return;
+      event.preventDefault();
+      ComboBox1.focus();
+    });
+  }
+
+  // On a phone the on-screen keyboard leaves a strip of the page: while a field is typed into,
+  // the page scrolls so that the field and, below it, the score and the status line are in
+  // that strip as far as they fit, the title, the menu and the field's label giving way. The
+  // browser itself brings only the field.
+  function keepResultInView() {
+    const field = document.activeElement;
+    if (field !== Edit1 && field !== Edit2) return;
+    const view = window.visualViewport;
+    const top = view ? view.offsetTop : 0;
+    const bottom = top + (view ? view.height : innerHeight);
+    const fieldTop = field.getBoundingClientRect().top;
+    const resultBottom = StatusBar1.getBoundingClientRect().bottom;
+    if (resultBottom > bottom && fieldTop > top) window.scrollBy(0, Math.min(resultBottom - bottom, fieldTop - top));
+  }
+  for (const field of [Edit1, Edit2]) field.addEventListener('focus', () => requestAnimationFrame(keepResultInView));
+  (window.visualViewport ?? window).addEventListener('resize', keepResultInView);
 
   // Type-ahead on the sex selector as the desktop drop-down does it: letters typed within
   // 500 ms of each other make one search, in any case; the same letter again moves on to
@@ -145,7 +271,7 @@
       }
     }
   });
-  window.addEventListener('languagechange', () => { separator = readSeparator(); recalculate(); });
+  window.addEventListener('languagechange', () => { separator = null; recalculate(); });
   window.addEventListener('pageshow', showFormula); // fields restored by the back button
 
   // --- Precision panel ----------------------------------------------------------------------
@@ -158,7 +284,19 @@
   function refillPrecisionBox() {
     if (!core) return;
     SpinEdit1.value = core.precisionText(Precision);
-    SpinEdit1.setAttribute('aria-valuenow', SpinEdit1.value);
+    describePrecisionBox();
+  }
+
+  // What assistive technology reads as the box's value: the integer its text holds, bounds or
+  // not ("15" is 15 until the box brings it to 10), with the text itself where that says
+  // more (" 7", "0x1F"), and no value while the text holds no integer.
+  function describePrecisionBox() {
+    const text = SpinEdit1.value;
+    const value = core ? core.precisionReading(text) : '';
+    if (value === '') SpinEdit1.removeAttribute('aria-valuenow');
+    else SpinEdit1.setAttribute('aria-valuenow', value);
+    if (value === text || text === '') SpinEdit1.removeAttribute('aria-valuetext');
+    else SpinEdit1.setAttribute('aria-valuetext', text);
   }
 
   // Shows a panel, or brings it into view when it is open already.
@@ -195,34 +333,24 @@
   // The box takes what the core accepts (digits, signs, the fields' decimal separator);
   // anything else typed is refused and changes nothing. What an input method commits is
   // filtered the same way: it cannot be refused before it is in, so it is taken out again.
+  // Its texts are as long as the fields' at most.
   SpinEdit1.addEventListener('beforeinput', (event) => {
     if (event.inputType === 'insertText' && event.data !== null) {
-      if (!core || !core.precisionAccepts(event.data, separator)) event.preventDefault();
+      if (!core || !core.precisionAccepts(event.data, currentSeparator())) event.preventDefault();
     } else if (event.inputType === 'insertLineBreak') {
       event.preventDefault();
     }
+    if (event.inputType.startsWith('insert') && event.inputType !== 'insertCompositionText' &&
+        tooLong(SpinEdit1, insertedText(event))) event.preventDefault();
   });
-  let beforeComposing = null;
-  SpinEdit1.addEventListener('compositionstart', () => {
-    beforeComposing = [SpinEdit1.value, SpinEdit1.selectionStart, SpinEdit1.selectionEnd];
-  });
-  SpinEdit1.addEventListener('compositionend', (event) => {
-    if (beforeComposing && core && !core.precisionAccepts(event.data, separator)) {
-      const [text, start, end] = beforeComposing;
-      SpinEdit1.value = text;
-      SpinEdit1.setSelectionRange(start, end);
-      SpinEdit1.setAttribute('aria-valuenow', core.precisionConfirmed(text));
-    }
-    beforeComposing = null;
-  });
-  SpinEdit1.addEventListener('input', () => {
-    if (core) SpinEdit1.setAttribute('aria-valuenow', core.precisionConfirmed(SpinEdit1.value));
-  });
+  guardComposition(SpinEdit1, (field, data) =>
+    core !== null && core.precisionAccepts(data, currentSeparator()) && withinLength(field));
+  SpinEdit1.addEventListener('input', describePrecisionBox);
 
   function step(delta) {
     if (!core) return;
     SpinEdit1.value = core.precisionStepped(SpinEdit1.value, delta);
-    SpinEdit1.setAttribute('aria-valuenow', SpinEdit1.value);
+    describePrecisionBox();
   }
 
   SpinEdit1.addEventListener('keydown', (event) => {
@@ -273,6 +401,7 @@
   SpinEdit1.addEventListener('blur', (event) => {
     if (core && event.relatedTarget && Form2.contains(event.relatedTarget)) {
       SpinEdit1.value = core.precisionOnLeaving(SpinEdit1.value);
+      describePrecisionBox();
     }
   });
 
@@ -318,7 +447,7 @@
   window.wilksPage = () => ({
     core: coreLoading,
     settings: { units: Number(unitsSelect.value), event: Number(eventSelect.value),
-                equipment: Number(equipmentSelect.value), precision: Precision, separator },
+                equipment: Number(equipmentSelect.value), precision: Precision, separator: currentSeparator() },
   });
   const settingsChanged = () => document.dispatchEvent(new Event('wilks-settings'));
   for (const select of [unitsSelect, eventSelect, equipmentSelect]) select.addEventListener('change', settingsChanged);
@@ -332,8 +461,27 @@
   coreLoading.then((instance) => {
     core = instance;
     byId('N4').disabled = false;
-    performance.mark('wilks-ready'); // when the page can answer: the load figure the tests print
     upperCaseBodyWeight(); // what was typed before this script ran
     showFormula(); // and the formula chosen before
+    performance.mark('wilks-ready'); // when the page can answer: the load figure the tests print
+    // Then what can wait: the separator (for the first number typed), the meet's table below
+    // the window, and the offline copy.
+    setTimeout(currentSeparator, 0);
+    for (const file of ['table-worker.js', 'table.js']) {
+      const script = document.createElement('script');
+      script.src = file;
+      script.async = false; // in this order
+      document.head.append(script);
+    }
+  }, () => {
+    byId('no-core').hidden = false;
+  });
+
+  // Served over HTTP(S), the page keeps a copy of its few files for use without a network and
+  // can be installed as an app (manifest.webmanifest). Opened from disk it has no service
+  // worker (browsers allow none there) and needs none.
+  window.addEventListener('load', () => {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));
   });
 })();

@@ -342,4 +342,5 @@
   document.addEventListener('wilks-settings', () => {
     if (pendingText !== null && table) begin(pendingText, table.fromFile);
   });
+  performance.mark('wilks-table-ready');
 })();

@@ -177,19 +177,22 @@ for (const [separator, want] of separators) {
   }
 }
 
-// The precision box's rules: the integer reading, the bounds on leaving, the arrows, "OK".
+// The precision box's rules: the bounds on leaving, the arrows, "OK", and the integer read out
+// as its value by assistive technology (bounds or not; none when the text holds no integer).
 const precisionRows = [
-  // text, on leaving, up, down, confirmed
-  ['4', '4', '5', '3', 4], ['15', '10', '10', '10', 10], ['-3', '0', '0', '0', 0], ['', '', '1', '0', 0],
-  ['2,5', '2,5', '1', '0', 0], ['2.5', '2.5', '1', '0', 0], ['+7', '+7', '8', '6', 7], ['  7', '  7', '8', '6', 7],
-  ['7 ', '7 ', '1', '0', 0], ['$A', '$A', '10', '9', 10], ['0x3', '0x3', '4', '2', 3], ['x1F', '10', '10', '10', 10],
-  ['-', '-', '1', '0', 0], ['2147483647', '10', '10', '10', 10], ['2147483648', '2147483648', '1', '0', 0],
-  ['-2147483648', '0', '0', '0', 0], ['10', '10', '10', '9', 10], ['0', '0', '1', '0', 0],
+  // text, on leaving, up, down, confirmed, read out
+  ['4', '4', '5', '3', 4, '4'], ['15', '10', '10', '10', 10, '15'], ['-3', '0', '0', '0', 0, '-3'],
+  ['', '', '1', '0', 0, ''], ['2,5', '2,5', '1', '0', 0, ''], ['2.5', '2.5', '1', '0', 0, ''],
+  ['+7', '+7', '8', '6', 7, '7'], ['  7', '  7', '8', '6', 7, '7'], ['7 ', '7 ', '1', '0', 0, ''],
+  ['$A', '$A', '10', '9', 10, '10'], ['0x3', '0x3', '4', '2', 3, '3'], ['x1F', '10', '10', '10', 10, '31'],
+  ['-', '-', '1', '0', 0, ''], ['2147483647', '10', '10', '10', 10, '2147483647'],
+  ['2147483648', '2147483648', '1', '0', 0, ''], ['-2147483648', '0', '0', '0', 0, '-2147483648'],
+  ['10', '10', '10', '9', 10, '10'], ['0', '0', '1', '0', 0, '0'],
 ];
-for (const [text, leaving, up, down, confirmed] of precisionRows) {
+for (const [text, leaving, up, down, confirmed, readOut] of precisionRows) {
   const got = [core.precisionOnLeaving(text), core.precisionStepped(text, 1), core.precisionStepped(text, -1),
-               core.precisionConfirmed(text)];
-  const want = [leaving, up, down, confirmed];
+               core.precisionConfirmed(text), core.precisionReading(text)];
+  const want = [leaving, up, down, confirmed, readOut];
   if (JSON.stringify(got) !== JSON.stringify(want)) {
     console.error(`FAIL precision box ${JSON.stringify(text)}: ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
     failures++;

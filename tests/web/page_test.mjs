@@ -5,7 +5,7 @@
 //   node page_test.mjs SITE_FOLDER SCREENSHOT_FOLDER
 //   WILKS_PAGE_TEST=word node page_test.mjs ...   only the cases whose name holds the word
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import { createRequire } from 'node:module';
@@ -27,19 +27,31 @@ const MEN_RANGE = 'Для мужчин вес может быть от 35 до 2
 
 // --- A plain static server, to show the page needs nothing more ------------------------------
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
-const server = http.createServer((request, response) => {
-  const name = path.join(site, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
-  const file = name.endsWith(path.sep) ? path.join(name, 'index.html') : name;
-  if (!file.startsWith(site) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-  response.end(readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const httpUrl = `http://127.0.0.1:${server.address().port}/`;
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
+// Serves a folder on 127.0.0.1 (port 0: any free one); stop() ends it and its connections.
+async function serve(folder, port = 0) {
+  const server = http.createServer((request, response) => {
+    const name = path.join(folder, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    const file = name.endsWith(path.sep) ? path.join(name, 'index.html') : name;
+    if (!file.startsWith(folder) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    port: server.address().port,
+    stop: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }),
+  };
+}
+const server = await serve(site);
+const httpUrl = server.url;
 const fileUrl = pathToFileURL(path.join(site, 'index.html')).href;
 
 // --- The browser ----------------------------------------------------------------------------
@@ -58,7 +70,7 @@ async function open({ url = fileUrl, locale = 'en-US', viewport = { width: 1024,
   const context = await (await browserFor(locale)).newContext({ locale, viewport, bypassCSP });
   const page = await context.newPage();
   const problems = [];
-  const origin = url.startsWith('file:') ? 'file:' : httpUrl;
+  const origin = url.startsWith('file:') ? 'file:' : new URL(url).origin;
   page.on('request', (r) => {
     if (!r.url().startsWith(origin) && !r.url().startsWith('data:') && !r.url().startsWith('blob:')) {
       problems.push(`request to ${r.url()}`);
@@ -176,6 +188,7 @@ const lifterA = ['426.0124', '430.8610', '88.4305', '511.2796', 'ОК'];   // М
 const lifterB = ['445.9548', '443.4182', '90.4161', '527.7444', 'ОК'];   // ЖЕН 60 kg, 400 kg
 
 async function paste(page, text) {
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
   await page.focus('#table-paste');
   await page.evaluate((text) => {
     const data = new DataTransfer();
@@ -218,6 +231,7 @@ test('a table pasted from a spreadsheet, with and without its header, copied bac
 
 test('a file opened or dropped: UTF-16 from a spreadsheet, the database\'s columns, downloaded as CSV', async () => {
   const page = await open(); // from disk: no worker there, the page scores it itself
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
   const csv = 'Name,Sex,Event,Equipment,BodyweightKg,TotalKg\r\n"Doe, John",M,SBD,Raw,100,700\r\n' +
               '"Two\nLines",F,SBD,Raw,60,400\r\n';
   const utf16 = [0xFF, 0xFE, ...[...csv].flatMap((c) => [c.charCodeAt(0) & 0xFF, c.charCodeAt(0) >> 8])];
@@ -280,12 +294,13 @@ test('the score follows every keystroke and the sex selector', async () => {
   await typeLetter(page, 'Ж');
   assert.equal(await status(page), 'Для женщин вес может быть от 30 до 150 кг.');
   assert.equal(await score(page), '');
-  // Megabyte pastes: a million sevens overflow as one whole number; leading zeros do not count.
+  // The longest texts a field takes: 20,000 sevens are no number (more digits than the whole-
+  // number rule allows); leading zeros do not count.
   await page.focus('#ComboBox1');
   await page.keyboard.press('ArrowUp'); // back to "МУЖ" (a letter now would extend the type-ahead)
-  await page.fill('#Edit2', '7'.repeat(1_000_000));
+  await page.fill('#Edit2', '7'.repeat(20_000));
   assert.equal(await status(page), NOT_A_NUMBER);
-  await page.fill('#Edit2', '0'.repeat(1_000_000) + '500');
+  await page.fill('#Edit2', '0'.repeat(19_997) + '500');
   assert.equal(await score(page), '269.0866');
   // The score field is read-only, but its text can be selected.
   await page.focus('#Edit3');
@@ -484,8 +499,8 @@ test('a held arrow repeats; OK is the default button while the box has the focus
   assert.equal(await okLook(), withBox);
 
   // The focus ring: drawn round the box with its arrows, and nothing covers any side of it.
-  await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Tab');
+  await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(page), 'SpinEdit1');
   const covered = await page.evaluate(() => {
     const spin = SpinEdit1.parentElement;
@@ -543,7 +558,7 @@ test('the precision menu waits for the core; what is typed before is answered wh
   await context.close();
 });
 
-test('every width and font size: no sideways scrolling, the whole score in its field', async () => {
+test('every width and font size: no sideways scrolling, the whole score on one line in its field', async () => {
   const sizes = [[1024, 16], [1024, 32], [360, 16], [360, 32], [320, 16], [320, 32]];
   // The longest scores: all the significant digits before the separator, and an exponent.
   const longest = [
@@ -573,8 +588,10 @@ test('every width and font size: no sideways scrolling, the whole score in its f
       await page.fill('#Edit2', row.total);
       const shown = await score(page);
       assert.ok(shown.length >= 15, shown);
-      const fits = await page.evaluate(() => [Edit3.scrollWidth <= Edit3.clientWidth, Edit3.scrollHeight <= Edit3.clientHeight]);
-      assert.deepEqual(fits, [true, true], `${shown} whole at ${at}`);
+      // Whole, and on one line: a number broken over two lines reads as two numbers.
+      const fits = await page.evaluate(() => [Edit3.scrollWidth <= Edit3.clientWidth, Edit3.scrollHeight <= Edit3.clientHeight,
+                                              Edit3.offsetHeight === Edit2.offsetHeight]);
+      assert.deepEqual(fits, [true, true, true], `${shown} whole, on one line as high as the inputs', at ${at}`);
       await noSideways(`the score ${shown}`);
     }
     if (font === 32) await page.screenshot({ path: path.join(shots, `width-${width}-text-${font}.png`) });
@@ -663,12 +680,27 @@ test('a change of the browser\'s language takes effect at once', async () => {
 
 test('keyboard only, in the designed tab order', async () => {
   const page = await open();
+  // Round the window as in the desktop program: Tab from its last control (the score, then
+  // the formula row) comes back to the sex selector, not out of the page; Shift+Tab from the
+  // selector goes on to the menu. IPF GL's event and equipment join the round when shown.
   const order = [await focused(page)];
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 12; i++) {
     await page.keyboard.press('Tab');
     order.push(await focused(page));
   }
-  assert.deepEqual(order, ['ComboBox1', 'Edit1', 'Edit2', 'Edit3']);
+  assert.deepEqual(order, ['ComboBox1', 'Edit1', 'Edit2', 'Edit3', 'formula', 'units', 'ComboBox1', 'Edit1', 'Edit2',
+                           'Edit3', 'formula', 'units', 'ComboBox1']);
+  await page.selectOption('#formula', '2');
+  await page.focus('#units');
+  const gl = [];
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.press('Tab');
+    gl.push(await focused(page));
+  }
+  assert.deepEqual(gl, ['event', 'equipment', 'ComboBox1']);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
   const back = [];
   for (let i = 0; i < 5; i++) {
     await page.keyboard.press('Shift+Tab');
@@ -766,18 +798,360 @@ test('phone width without sideways scrolling, at the user\'s font size', async (
   await close(page);
 });
 
+// A page of the static server whose clipboard the test may write and the page read.
+async function openWithClipboard(options = {}) {
+  const page = await open({ url: httpUrl, ...options });
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: httpUrl });
+  return page;
+}
+const paste = async (page, text) => {
+  await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+  await page.keyboard.press('Control+V');
+};
+// A text dragged from another program and dropped in the middle of a field.
+async function drop(page, selector, text) {
+  const box = await page.locator(selector).boundingBox();
+  const cdp = await page.context().newCDPSession(page);
+  const data = { items: [{ mimeType: 'text/plain', data: text }], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
+  }
+  await cdp.detach();
+}
+
+test('the longest text a field takes is 20,000 characters: a longer paste, key or composition changes nothing', async () => {
+  const page = await openWithClipboard();
+  await enter(page, { weight: '100', total: '700' });
+  await page.click('#N4');
+  const full = { Edit1: '1' + '0'.repeat(19_999), Edit2: '0'.repeat(19_997) + '700', SpinEdit1: '0'.repeat(19_999) + '5' };
+  const figures = [];
+  for (const id of ['Edit1', 'Edit2', 'SpinEdit1']) {
+    const field = `#${id}`;
+    const value = () => page.inputValue(field);
+    await page.focus(field);
+    await page.keyboard.press('Control+A');
+    await paste(page, full[id]);
+    assert.equal(await value(), full[id], `${id}: 20,000 characters pasted over the selection`);
+    await page.keyboard.press('End');
+    await page.keyboard.type('9');
+    assert.equal(await value(), full[id], `${id}: a key past 20,000 refused`);
+    await compose(page, '9');
+    assert.equal(await value(), full[id], `${id}: a composition past 20,000 taken out again`);
+    await page.keyboard.press('Control+A');
+    await paste(page, '1'.repeat(20_001));
+    assert.equal(await value(), full[id], `${id}: 20,001 characters refused, even over the whole text`);
+    await drop(page, field, '1');
+    assert.equal(await value(), full[id], `${id}: a drop past 20,000 refused`);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('3');
+    assert.equal(await value(), '3', `${id}: a key answered after the refusals`);
+    // Megabytes: refused at once, the text unchanged, the next key answered at once.
+    for (const size of [1_000_000, 10_000_000]) {
+      await page.evaluate((size) => navigator.clipboard.writeText('7'.repeat(size)), size);
+      const start = Date.now();
+      await page.keyboard.press('Control+V');
+      assert.equal(await value(), '3', `${id}: ${size} characters refused`);
+      const pasted = Date.now() - start;
+      await page.keyboard.type('0');
+      assert.equal(await value(), '30');
+      figures.push(`${id} ${size / 1e6}M: ${pasted} ms, next key ${Date.now() - start - pasted} ms`);
+      await page.keyboard.press('Backspace');
+    }
+    // Typed or pasted where there is room, the same texts are taken.
+    await page.keyboard.press('Control+A');
+    await page.keyboard.insertText('12'.repeat(10_000));
+    assert.equal((await value()).length, 20_000, `${id}: 20,000 characters inserted as text`);
+  }
+  console.log(`  refused megabyte pastes, on the test's clock: ${figures.join('; ')}`);
+  await close(page);
+});
+
+test('undo and redo in the body weight keep working through the capitals', async () => {
+  const page = await openWithClipboard();
+  // Typed: undo takes back every key typed, down to the empty field (the browser may group
+  // them into fewer steps), before it reaches the total typed earlier; redo brings them back,
+  // the score following.
+  await page.focus('#Edit2');
+  await page.keyboard.type('700');
+  await page.focus('#Edit1');
+  await page.keyboard.type('1e2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2');
+  assert.equal(await score(page), '426.0124');
+  const seen = [];
+  while (seen.length < 3 && seen.at(-1) !== '') {
+    await page.keyboard.press('Control+Z');
+    seen.push(await page.inputValue('#Edit1'));
+  }
+  assert.deepEqual([seen.at(-1), await page.inputValue('#Edit2')], ['', '700'], `undo steps: ${JSON.stringify(seen)}`);
+  assert.equal(await status(page), NOT_A_NUMBER, 'undo recalculates');
+  for (let i = 0; i < seen.length; i++) await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'redone');
+  assert.equal(await score(page), '426.0124', 'redo recalculates');
+  // Pasted after a digit typed: the same.
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('1');
+  await paste(page, 'e2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'a pasted letter in capitals too');
+  await page.keyboard.press('Control+Z');
+  assert.notEqual(await page.inputValue('#Edit1'), '1E2', 'the paste undone');
+  await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'and redone');
+  await drop(page, '#Edit2', 'e'); // no capitals there
+  assert.equal(await page.inputValue('#Edit2'), '700e');
+  await page.fill('#Edit2', '700');
+  // A drop into the emptied body weight: capitals, and undo still goes back to empty.
+  await page.fill('#Edit1', '');
+  await drop(page, '#Edit1', '1e2');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'a dropped letter in capitals');
+  assert.deepEqual(await page.evaluate(() => [Edit1.selectionStart, Edit1.selectionEnd]), [0, 3], 'selected as dropped');
+  assert.equal(await score(page), '426.0124');
+  await page.keyboard.press('Control+Z');
+  assert.equal(await page.inputValue('#Edit1'), '', 'the drop undone in one step');
+  await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await page.inputValue('#Edit1'), '1E2', 'and redone');
+  await close(page);
+});
+
+test('the score: selected when Tab enters it, copied whole', async () => {
+  const page = await openWithClipboard();
+  await enter(page, { weight: '100', total: '700' });
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'Edit3');
+  assert.deepEqual(await page.evaluate(() => [Edit3.selectionStart, Edit3.selectionEnd]), [0, 8]);
+  await page.keyboard.press('Control+C');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), '426.0124');
+  await close(page);
+});
+
+test('a browser without its own base64 decoder decodes the core in the loader', async () => {
+  const context = await (await browserFor('en-US')).newContext();
+  await context.addInitScript(() => { delete Uint8Array.fromBase64; });
+  const page = await context.newPage();
+  await page.goto(fileUrl);
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  assert.equal(await page.evaluate(() => typeof Uint8Array.fromBase64), 'undefined');
+  await enter(page, { weight: '100', total: '700' });
+  assert.equal(await score(page), '426.0124');
+  await context.close();
+});
+
+test('without WebAssembly the page says so', async () => {
+  // The browser's JIT switched off takes WebAssembly with it.
+  const browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--js-flags=--jitless'] });
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(fileUrl);
+  await page.waitForSelector('#no-core', { state: 'visible' });
+  assert.equal(await page.evaluate(() => typeof WebAssembly), 'undefined');
+  assert.equal(await page.textContent('#no-core'), 'Калькулятору нужен WebAssembly, а этот браузер его не запускает.');
+  const [notice, window] = await page.evaluate(() => [document.getElementById('no-core'), Form1].map((e) => e.getBoundingClientRect().top));
+  assert.ok(notice < window, 'said above the window');
+  assert.deepEqual(errors, []);
+  await page.screenshot({ path: path.join(shots, 'no-webassembly.png') });
+  await browser.close();
+});
+
+test('on a phone: decimal keypad, the result in view while typing, arrows a finger can hit, whole scores', async () => {
+  // The fields ask for the decimal keypad; the whole grammar still comes from a keyboard.
+  const page = await open({ viewport: { width: 360, height: 740 } });
+  assert.deepEqual(await page.evaluate(() => [Edit1.inputMode, Edit2.inputMode]), ['decimal', 'decimal']);
+  await enter(page, { weight: '1e2', total: '-7E+2' });
+  assert.equal(await score(page), '-426.0124');
+  await close(page);
+
+  // At 200 % text, typed into while the on-screen keyboard takes the lower half of the screen
+  // (the page's view shrinks once the field has the focus): the field, the score and the
+  // status line are all in the strip left; above the body weight, the total between it and
+  // the score leaves room for the score only.
+  for (const [width, id] of [[360, 'Edit2'], [360, 'Edit1'], [320, 'Edit2']]) {
+    const p = await open({ viewport: { width, height: 740 } });
+    const cdp = await p.context().newCDPSession(p);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
+    await p.click(`#${id}`);
+    await p.setViewportSize({ width, height: 380 });
+    await p.keyboard.type(id === 'Edit1' ? '100' : '700');
+    await p.fill(id === 'Edit1' ? '#Edit2' : '#Edit1', id === 'Edit1' ? '700' : '100');
+    await p.focus(`#${id}`);
+    await p.keyboard.type('0');
+    await p.waitForTimeout(100); // the scroll after a key lands in the next frame
+    const out = await p.evaluate((id) => [id, 'Edit3', ...(id === 'Edit2' ? ['StatusBar1'] : [])].map((e) => {
+      const r = document.getElementById(e).getBoundingClientRect();
+      return r.top > -1 && r.bottom < innerHeight + 1 ? '' : `${e} at ${r.top.toFixed(0)} to ${r.bottom.toFixed(0)} of ${innerHeight}`;
+    }).filter(Boolean), id);
+    assert.deepEqual(out, [], `typing in ${id} at ${width} px`);
+    await p.screenshot({ path: path.join(shots, `phone-typing-${id}-${width}.png`) });
+    await close(p);
+  }
+
+  // The spin arrows: at least 24 x 24 px whatever the reader's font size.
+  for (const font of [9, 16, 32]) {
+    const p = await open({ viewport: { width: 360, height: 740 } });
+    const cdp = await p.context().newCDPSession(p);
+    await cdp.send('Page.setFontSizes', { fontSizes: { standard: font } });
+    await p.click('#N4');
+    for (const arrow of ['1', '-1']) {
+      const box = await p.locator(`#Form2 [data-step="${arrow}"]`).boundingBox();
+      assert.ok(box.width >= 24 && box.height >= 24, `arrow ${arrow} at ${font} px text: ${box.width} x ${box.height}`);
+    }
+    await close(p);
+  }
+});
+
+test('for screen readers: the score announced, the precision box\'s value as shown, English marked', async () => {
+  const page = await open();
+  // The score is read out once it stays; an emptied score is not read.
+  const announced = () => page.textContent('#score-announcement');
+  assert.equal(await page.getAttribute('#score-announcement', 'aria-live'), 'polite');
+  await enter(page, { weight: '100', total: '700' });
+  await page.waitForFunction(() => document.getElementById('score-announcement').textContent === 'Вилкс: 426.0124');
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction(() => document.getElementById('score-announcement').textContent === 'Вилкс: 42.6012');
+  await page.fill('#Edit2', 'x');
+  assert.equal(await announced(), '');
+
+  // aria-valuenow is the box's integer as shown, in bounds or not; no value for no integer.
+  await page.click('#N4');
+  const described = () => page.evaluate(() => [SpinEdit1.value, SpinEdit1.getAttribute('aria-valuenow'),
+                                                SpinEdit1.getAttribute('aria-valuetext')]);
+  assert.deepEqual(await described(), ['4', '4', null]);
+  await page.keyboard.type('15');
+  assert.deepEqual(await described(), ['15', '15', null]);
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await described(), ['10', '10', null], 'a step from 15 lands within bounds');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('-3');
+  assert.deepEqual(await described(), ['-3', '-3', null]);
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await described(), ['0', '0', null], 'brought within bounds on leaving');
+  await page.focus('#SpinEdit1');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('+');
+  assert.deepEqual(await described(), ['+', null, '+']);
+  await page.keyboard.press('Backspace');
+  assert.deepEqual(await described(), ['', null, null]);
+  await page.keyboard.type('007');
+  assert.deepEqual(await described(), ['007', '7', '007']);
+  await page.click('#BitBtn2');
+
+  // Every text in the page, the tab title and the hidden panels included, is marked with its
+  // language: Latin words English, Cyrillic Russian. Checked in the start state and with the
+  // overflow's English message in the status line and the error box.
+  const unmarked = () => page.evaluate(() => {
+    const wrong = [];
+    const walker = document.createTreeWalker(document.documentElement, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent.trim();
+      const parent = node.parentElement;
+      if (!text || parent.closest('script, style, noscript')) continue;
+      const lang = parent.closest('[lang]')?.lang;
+      const latin = /[A-Za-z]{2,}/.test(text.replace(/WebAssembly|JavaScript|e-mail|w@example\.org/g, ''));
+      const cyrillic = /[А-Яа-яЁё]/.test(text);
+      if ((latin && lang !== 'en') || (cyrillic && lang !== 'ru')) wrong.push(`"${text}" in lang=${lang}`);
+    }
+    return wrong;
+  });
+  assert.deepEqual(await unmarked(), []);
+  assert.equal(await page.evaluate(() => document.querySelector('title').closest('[lang]').lang), 'en');
+  await page.focus('#Edit2');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('3E4929');
+  assert.ok(await isOpen(page, 'error-box'));
+  assert.equal(await status(page), 'Floating point overflow.');
+  assert.deepEqual(await unmarked(), []);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Backspace');
+  assert.equal(await status(page), 'ОК');
+  assert.deepEqual(await unmarked(), [], 'the status line Russian again');
+  await close(page);
+});
+
+test('served over HTTP: installable, and it scores with the server gone; a new version replaces the old', async () => {
+  // A copy of the site on a server of its own, so that it can be stopped and changed.
+  const copy = mkdtempSync(path.join(os.tmpdir(), 'wilks-site-'));
+  cpSync(site, copy, { recursive: true });
+  let served = await serve(copy);
+  const { port, url } = served;
+  // A browser profile of its own: an incognito one cannot install apps.
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'wilks-profile-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath, args: ['--no-sandbox'] });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error' && !m.text().includes('ERR_CONNECTION_REFUSED')) errors.push(m.text()); });
+  await page.goto(url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+
+  // The browser finds the page installable, with the Russian name and our icons at the sizes
+  // they claim.
+  const cdp = await page.context().newCDPSession(page);
+  assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  const { errors: manifestErrors, data } = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifestErrors, []);
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, 'Самый точный калькулятор Вилкса');
+  assert.equal(manifest.lang, 'ru');
+  for (const icon of manifest.icons) {
+    const png = readFileSync(path.join(copy, icon.src));
+    assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.sizes, icon.src);
+  }
+
+  // Loaded once; the server stopped; loaded again: the page comes from the worker's copy.
+  await served.stop();
+  await page.reload();
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+  await enter(page, { weight: '100', total: '700' });
+  assert.equal(await score(page), '426.0124', 'scored with the server gone');
+
+  // A new version served (another page text, its worker's version changed as the build
+  // changes it): the worker is replaced, the next load shows the new page, the old copy goes.
+  const index = path.join(copy, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('Версия 1.0.1', 'Версия 1.0.2'));
+  const sw = path.join(copy, 'sw.js');
+  writeFileSync(sw, readFileSync(sw, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+  served = await serve(copy, port);
+  const before = await page.evaluate(() => caches.keys());
+  await page.reload();
+  // The new worker in charge: its cache the only one left.
+  for (let tries = 0; (await page.evaluate(() => caches.keys())).join() !== 'wilks-next'; tries++) {
+    assert.ok(tries < 200, 'the new version was not installed within 10 s');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await page.reload();
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
+  assert.match(await page.textContent('#Form3'), /Версия 1\.0\.2/);
+  assert.notDeepEqual(before, ['wilks-next']);
+  await served.stop();
+  assert.deepEqual(errors, []);
+  await context.close();
+  rmSync(copy, { recursive: true, force: true });
+  rmSync(profile, { recursive: true, force: true });
+});
+
 test('from a static server as from disk; screenshots; load figures', async () => {
   const page = await open({ url: httpUrl });
   await enter(page, { weight: '100', total: '700' });
   assert.equal(await score(page), '426.0124');
   await close(page);
 
-  // Load: navigation start to the page parsed and to the core ready to answer; then one
-  // keystroke, from its keydown to the score written, and the part of that spent in the page's
-  // own handler. The clock is the machine's: a busy machine stretches every figure.
+  // Start-up beside a plain page with the same fields (the page's own HTML and style sheet
+  // without its scripts), both from disk, loaded alternately in fresh contexts: the page is
+  // ready when it is painted and its core answers, the plain page when it is painted. Then
+  // one keystroke, from its keydown to the score written, and the part of that spent in the
+  // page's own handler. The clock is the machine's: a busy machine stretches every figure.
+  const plain = mkdtempSync(path.join(os.tmpdir(), 'wilks-plain-'));
+  for (const file of ['style.css', 'lifter.png']) cpSync(path.join(site, file), path.join(plain, file));
+  const html = readFileSync(path.join(site, 'index.html'), 'utf8');
+  const withoutScripts = html.replace(/<script\b[^>]*><\/script>\n?/g, '');
+  assert.ok(withoutScripts.length < html.length && !withoutScripts.includes('<script'));
+  writeFileSync(path.join(plain, 'index.html'), withoutScripts);
+  const painted = () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
   const runs = [];
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < 15; i++) {
     const p = await open();
+    await p.waitForFunction(painted);
     await p.evaluate(() => {
       const k = (window.keystroke = {});
       document.addEventListener('keydown', (e) => { if (e.key === '1') k.down ??= performance.now(); }, true);
@@ -787,43 +1161,38 @@ test('from a static server as from disk; screenshots; load figures', async () =>
     await p.keyboard.press('Tab');
     await p.keyboard.type('1');
     // The core's own start-up, apart from the browser's: a second instance, decoded and compiled.
-    const instantiate = await p.evaluate(async () => {
+    const instantiate = await p.evaluate(() => {
       const start = performance.now();
-      await WilksCore();
+      WilksCore();
       return performance.now() - start;
     });
-    runs.push(await p.evaluate((instantiate) => ({
+    const run = await p.evaluate((instantiate) => ({
       instantiate,
       parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
-      ready: performance.getEntriesByName('wilks-ready')[0].startTime,
+      core: performance.getEntriesByName('wilks-ready')[0].startTime,
+      painted: performance.getEntriesByName('first-contentful-paint')[0].startTime,
       keystroke: window.keystroke.answered - window.keystroke.down,
       handler: window.keystroke.answered - window.keystroke.handler,
-    }), instantiate));
+    }), instantiate);
+    run.ready = Math.max(run.core, run.painted);
     await close(p);
-  }
-  // Side by side: a one-line page, loaded the same way, shows what the browser itself costs now.
-  const blank = path.join(shots, 'blank.html');
-  writeFileSync(blank, '<!DOCTYPE html><html lang="en"><title>blank</title><p>blank</p></html>\n');
-  for (const run of runs) {
+
     const context = await (await browserFor('en-US')).newContext();
-    const p = await context.newPage();
-    await p.goto(pathToFileURL(blank).href);
-    run.blank = await p.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
-    // The page reads the separator through Intl; a fresh page's first Intl call loads locale data.
-    run.intl = await p.evaluate(() => {
-      const start = performance.now();
-      new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-      return performance.now() - start;
-    });
+    const q = await context.newPage();
+    await q.goto(pathToFileURL(path.join(plain, 'index.html')).href);
+    run.plain = await (await q.waitForFunction(painted)).jsonValue();
     await context.close();
+    runs.push(run);
   }
-  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[2].toFixed(1);
-  console.log(`  load from file://, medians of 5 (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores): ` +
-              `page parsed ${median('parsed')} ms and core ready ${median('ready')} ms after navigation start; ` +
-              `first keystroke answered ${median('keystroke')} ms after its keydown, ${median('handler')} ms of it ` +
-              `in the page's handler; the core alone starts in ${median('instantiate')} ms ` +
-              `(goal: under 200 ms from navigation to the answer); a one-line page parses in ${median('blank')} ms, ` +
-              `and its first Intl call takes ${median('intl')} ms`);
+  rmSync(plain, { recursive: true, force: true });
+  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[runs.length >> 1];
+  console.log(`  start-up from file://, medians of ${runs.length} alternate loads (load average ` +
+              `${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores): the page parsed ${median('parsed').toFixed(1)} ms, ` +
+              `its core ready ${median('core').toFixed(1)} ms, painted and ready ${median('ready').toFixed(1)} ms after ` +
+              `navigation start; a plain page with the same fields painted ${median('plain').toFixed(1)} ms: ` +
+              `${(median('ready') / median('plain')).toFixed(2)} times (goal: at most 1.2); the core alone starts in ` +
+              `${median('instantiate').toFixed(1)} ms; the first keystroke answered ${median('keystroke').toFixed(1)} ms ` +
+              `after its keydown, ${median('handler').toFixed(1)} ms of it in the page's handler`);
 
   const desktop = await open();
   await enter(desktop, { weight: '100', total: '700' });
@@ -855,9 +1224,13 @@ for (const { name, body } of chosen) {
 const files = readdirSync(site).map((f) => [f, statSync(path.join(site, f)).size]);
 const total = files.reduce((sum, [, size]) => sum + size, 0);
 console.log(`  page size: ${files.map(([f, s]) => `${f} ${(s / 1024).toFixed(1)} KB`).join(', ')}; ` +
-            `${(total / 1024).toFixed(1)} KB in all (goal: under 300 KB)`);
+            `${(total / 1024).toFixed(1)} KB in all (at most 150 KB)`);
+if (total > 150 * 1024) {
+  failed++;
+  console.log('FAIL the page is over 150 KB');
+}
 
 for (const browser of Object.values(browsers)) await browser.close();
-server.close();
+await server.stop();
 console.log(`page: ${chosen.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
