@@ -212,19 +212,15 @@
   ComboBox1.addEventListener('change', recalculate);
   for (const field of [Edit1, Edit2]) field.addEventListener('input', keepResultInView);
 
-  // The window's tab order goes round as the desktop's does: Tab from its last control (the
-  // score, then the formula row under it) comes back to the sex selector instead of leaving
-  // the page. (Shift+Tab from the selector goes on to the menu, the page's way to it.)
-  // Entering the score by keyboard selects it, as the browser does for every field.
-  const lastOfWindow = () => (formulaSelect.value === '2' ? equipmentSelect : unitsSelect);
-  for (const control of [unitsSelect, equipmentSelect]) {
-    control.addEventListener('keydown', (event) => {
-      if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
-      if (control !== lastOfWindow()) return;
-      event.preventDefault();
-      ComboBox1.focus();
-    });
-  }
+  // The window's tab order goes round as the desktop's does: Tab from the score comes back to
+  // the window's first control, the formula row above the fields, instead of leaving the
+  // page. (Shift+Tab from there goes on to the menu, the page's way to it.) Entering the score
+  // by keyboard selects it, as the browser does for every field.
+  Edit3.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    formulaSelect.focus();
+  });
 
   // On a phone the on-screen keyboard leaves a strip of the page: while a field is typed into,
   // the page scrolls so that the field and, below it, the score and the status line are in

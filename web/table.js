@@ -109,7 +109,7 @@
         : `Посчитано строк: ${table.count.toLocaleString('ru')}` + (unread ? `, не посчитано: ${unread.toLocaleString('ru')}` : '') +
           (found.pounds ? ' (веса в фунтах)' : '');
       if (table.sort) sortBy(table.sort.column, table.sort.descending);
-      render();
+      drawRows(); // now, in the same step as the end of the progress
     }
   }
 
@@ -140,7 +140,7 @@
         button.addEventListener('click', () => {
           const descending = !(table.sort && table.sort.column === k && table.sort.descending);
           sortBy(k, descending);
-          render();
+          drawRows();
         });
         th.append(button);
         if (table.sort && table.sort.column === k) th.setAttribute('aria-sort', table.sort.descending ? 'descending' : 'ascending');
