@@ -1,6 +1,7 @@
 #include "formulas.h"
 
 #include "errors.h"
+#include "wilks.h"
 
 #include <optional>
 
@@ -37,31 +38,60 @@ std::string TextOf(const DecimalValue& value)
     return (value.negative ? "-." : ".") + value.digits + "E" + std::to_string(power);
 }
 
+// The extended value nearest to a weight's exact value in kilograms, as a text the reader
+// takes: the text itself for kilograms.
+bool KilogramText(std::string_view text, Units units, char separator, std::string& kilograms, char& readWith)
+{
+    if (units == Units::Kilograms) {
+        kilograms.assign(text);
+        readWith = separator;
+        return true;
+    }
+    DecimalValue exact; // read as the calculator reads it, then its exact weight in kilograms
+    if (!TryReadExactDecimal(text, separator, exact))
+        return false;
+    kilograms = TextOf(PoundsToKilograms(exact));
+    readWith = '.';
+    return true;
+}
+
 FormulaScore WilksScore(int sexIndex, std::string_view bodyWeightText, std::string_view totalText,
-                        Units units, int precision, char separator)
+                        Units bodyWeightUnits, Units totalUnits, int precision, char separator)
 {
     FormulaScore result;
-    Evaluation e;
-    if (units == Units::Kilograms) {
-        e = Evaluate(sexIndex, bodyWeightText, totalText, separator);
-    } else {
-        // Each text read as the calculator reads it, then its exact weight in kilograms.
-        DecimalValue bodyWeight, total;
-        if (!TryReadExactDecimal(bodyWeightText, separator, bodyWeight))
-            return result;
-        result.hasBodyWeight = true;
-        if (!TryReadExactDecimal(totalText, separator, total))
-            return result;
-        result.hasTotal = true;
-        e = Evaluate(sexIndex, TextOf(PoundsToKilograms(bodyWeight)), TextOf(PoundsToKilograms(total)), '.');
+    if (bodyWeightUnits == Units::Kilograms && totalUnits == Units::Kilograms) {
+        const Evaluation e = Evaluate(sexIndex, bodyWeightText, totalText, separator);
+        result.outcome = e.outcome;
+        result.hasBodyWeight = e.hasBodyWeight;
+        result.hasTotal = e.hasTotal;
+        if (e.hasScore)
+            result.scoreText = FormatFixed(e.score, precision, precision + 3, separator);
+        return result;
     }
-    result.outcome = e.outcome;
-    result.hasBodyWeight |= e.hasBodyWeight;
-    result.hasTotal |= e.hasTotal;
-    if (units == Units::Pounds && !(e.hasBodyWeight && e.hasTotal))
-        result.outcome = Outcome::NotANumber; // the product has too many digits for a text
-    if (e.hasScore && result.outcome == Outcome::Score)
-        result.scoreText = FormatFixed(e.score, precision, precision + 3, separator);
+    // In pounds the texts are read first; a product with more digits than a text may have
+    // (about 4,930) is then refused as not a number.
+    std::string bodyWeight, total;
+    char bodyWeightSeparator, totalSeparator;
+    result.hasBodyWeight = KilogramText(bodyWeightText, bodyWeightUnits, separator, bodyWeight, bodyWeightSeparator);
+    if (!result.hasBodyWeight)
+        return result;
+    result.hasTotal = KilogramText(totalText, totalUnits, separator, total, totalSeparator);
+    if (!result.hasTotal)
+        return result;
+    Real w, t;
+    if (!TryReadDecimal(bodyWeight, bodyWeightSeparator, w) || !TryReadDecimal(total, totalSeparator, t))
+        return result;
+    if (!BodyWeightRangeFor(sexIndex).Contains(w)) {
+        result.outcome = Outcome::OutOfRange;
+        return result;
+    }
+    Real score;
+    if (!TryComputeWilksScore(sexIndex, w, t, score)) {
+        result.outcome = Outcome::Overflow;
+        return result;
+    }
+    result.outcome = Outcome::Score;
+    result.scoreText = FormatFixed(score, precision, precision + 3, separator);
     return result;
 }
 
@@ -71,7 +101,8 @@ FormulaScore ScoreWithFormula(const ScoreSettings& settings, int sexIndex, std::
                               std::string_view totalText, int precision, char separator)
 {
     if (settings.formula == Formula::Wilks)
-        return WilksScore(sexIndex, bodyWeightText, totalText, settings.units, precision, separator);
+        return WilksScore(sexIndex, bodyWeightText, totalText, settings.units,
+                          settings.totalUnits.value_or(settings.units), precision, separator);
 
     FormulaScore result;
     DecimalValue bodyWeight, total;
@@ -90,8 +121,9 @@ std::string ExactScoreText(const ScoreSettings& settings, int sexIndex, const De
                            const DecimalValue& totalIn, int precision, char separator)
 {
     const bool pounds = settings.units == Units::Pounds;
+    const bool totalInPounds = settings.totalUnits.value_or(settings.units) == Units::Pounds;
     const DecimalValue& bodyWeight = pounds ? PoundsToKilograms(bodyWeightIn) : bodyWeightIn;
-    const DecimalValue& total = pounds ? PoundsToKilograms(totalIn) : totalIn;
+    const DecimalValue& total = totalInPounds ? PoundsToKilograms(totalIn) : totalIn;
     const int significant = precision + 3;
     std::optional<std::string> text;
     switch (settings.formula) {

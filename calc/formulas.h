@@ -6,6 +6,7 @@
 #include "exact_formulas.h"
 #include "recalculation.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@ enum class Units { Kilograms, Pounds };
 
 struct ScoreSettings {
     Formula formula = Formula::Wilks;
-    Units units = Units::Kilograms;
+    Units units = Units::Kilograms;        // both weights', unless totalUnits says otherwise
+    std::optional<Units> totalUnits;       // a table may give the total in the other unit
     Event event = Event::FullPower;   // IPF GL only
     Equipment equipment = Equipment::Raw; // IPF GL only
 };

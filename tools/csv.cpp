@@ -41,6 +41,41 @@ bool EndsInsideQuotes(std::string_view record, char delimiter)
     }
 }
 
+// A quote inside a quoted field ends it unless another follows; the last character so far
+// cannot be one of a doubled pair, since a record is only asked about at a line's end.
+bool QuoteScanner::EndsInsideQuotes(std::string_view record)
+{
+    while (position_ < record.size()) {
+        if (quoted_) {
+            const std::size_t quote = record.find('"', position_);
+            if (quote == std::string_view::npos) {
+                position_ = record.size();
+                break;
+            }
+            if (quote + 1 < record.size() && record[quote + 1] == '"') {
+                position_ = quote + 2;
+                continue;
+            }
+            quoted_ = false;
+            fieldStart_ = false;
+            position_ = quote + 1;
+        } else if (fieldStart_ && record[position_] == '"') {
+            quoted_ = true;
+            ++position_;
+        } else {
+            const std::size_t delimiter = record.find(delimiter_, position_);
+            if (delimiter == std::string_view::npos) {
+                fieldStart_ = false;
+                position_ = record.size();
+                break;
+            }
+            fieldStart_ = true;
+            position_ = delimiter + 1;
+        }
+    }
+    return quoted_;
+}
+
 void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields)
 {
     fields.clear();

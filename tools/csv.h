@@ -13,6 +13,20 @@ namespace batch {
 // field and the record goes on in the next line.
 bool EndsInsideQuotes(std::string_view record, char delimiter);
 
+// The same, a piece at a time: each call reads only what was added to the record since the
+// last one, so a field of a million lines costs no more than one of a million bytes.
+class QuoteScanner {
+public:
+    explicit QuoteScanner(char delimiter) : delimiter_(delimiter) {}
+    bool EndsInsideQuotes(std::string_view record);
+
+private:
+    char delimiter_;
+    std::size_t position_ = 0;
+    bool quoted_ = false;     // inside a quoted field
+    bool fieldStart_ = true;  // at the start of a field
+};
+
 // The fields of a whole record (line ends inside quotes included, its own end not), each
 // as written, quotes included. A record of nothing is one empty field.
 void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields);

@@ -39,6 +39,7 @@ LineReader::LineReader(int fd, Waiter& waiter) : fd_(fd), waiter_(waiter), raw_(
 
 LineReader::Result LineReader::Next(std::string_view& line)
 {
+    newlineAfterLineEnd_ = false;
     for (;;) {
         // A "\r" given as a line end when it was the last byte so far: a "\n" right after
         // it belongs to it.
@@ -47,6 +48,7 @@ LineReader::Result LineReader::Next(std::string_view& line)
             if (text_[begin_] == '\n') {
                 begin_ = scanned_ = begin_ + 1;
                 afterNewline_ = true;
+                newlineAfterLineEnd_ = true;
             }
         }
         // The line ends at the first "\n" or "\r"; a "\r" right before a "\n" ends it with

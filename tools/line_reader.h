@@ -42,6 +42,9 @@ public:
     int Error() const { return error_; }
     // How the last line given ended: "\n", "\r\n", "\r", or "" for a last line without one.
     std::string_view LineEnd() const { return lineEnd_; }
+    // Whether this call skipped a "\n" that came after the last line was given as ended by
+    // a lone "\r" (the "\r" was the last byte then): that line's end was "\r\n" after all.
+    bool NewlineCompletedLastLineEnd() const { return newlineAfterLineEnd_; }
     // Whether the input started with a byte-order mark (UTF-8 or UTF-16), once a line came.
     bool HadByteOrderMark() const { return hadByteOrderMark_; }
 
@@ -72,6 +75,7 @@ private:
     int error_ = 0;
     std::string_view lineEnd_;
     bool hadByteOrderMark_ = false;
+    bool newlineAfterLineEnd_ = false;
 };
 
 } // namespace batch

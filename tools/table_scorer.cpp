@@ -158,37 +158,21 @@ bool TableScorer::FindColumns(const std::vector<std::string_view>& header, const
     columns_.event = FindGiven(names, options_.eventColumn, kEventNames);
     columns_.equipment = FindGiven(names, options_.equipmentColumn, kEquipmentNames);
 
-    // Columns named in kilograms or pounds are read in their unit; the others in --units.
-    const int anyWeight = Find(names, kBodyWeightAny), anyTotal = Find(names, kTotalAny);
-    const int kgWeight = Find(names, kBodyWeightKg), kgTotal = Find(names, kTotalKg);
-    const int lbWeight = Find(names, kBodyWeightLb), lbTotal = Find(names, kTotalLb);
+    // Columns named in kilograms or pounds are read in their unit, each on its own; the
+    // others in --units. With --units lb a column named in pounds is preferred.
     const bool poundsWanted = options_.unitsGiven && options_.settings.units == wilks::Units::Pounds;
-    struct Choice {
-        int weight, total;
-        wilks::Units units;
+    auto choose = [&](const std::string& given, Names kilograms, Names pounds, Names unnamed, wilks::Units& units) {
+        const int kg = Find(names, kilograms), lb = Find(names, pounds);
+        int column = given.empty() ? (poundsWanted ? (lb >= 0 ? lb : kg) : (kg >= 0 ? kg : lb)) : FindGiven(names, given, {});
+        if (column < 0)
+            column = Find(names, unnamed);
+        units = column >= 0 && Find({names[static_cast<std::size_t>(column)]}, kilograms) == 0 ? wilks::Units::Kilograms
+                : column >= 0 && Find({names[static_cast<std::size_t>(column)]}, pounds) == 0 ? wilks::Units::Pounds
+                                                                                        : options_.settings.units;
+        return column;
     };
-    const Choice unnamed = {anyWeight, anyTotal, options_.settings.units};
-    const Choice kilograms = {kgWeight >= 0 ? kgWeight : anyWeight, kgTotal >= 0 ? kgTotal : anyTotal,
-                              kgWeight >= 0 && kgTotal >= 0 ? wilks::Units::Kilograms : options_.settings.units};
-    const Choice pounds = {lbWeight >= 0 ? lbWeight : anyWeight, lbTotal >= 0 ? lbTotal : anyTotal,
-                           lbWeight >= 0 && lbTotal >= 0 ? wilks::Units::Pounds : options_.settings.units};
-    Choice chosen = unnamed;
-    const Choice order[2] = {poundsWanted ? pounds : kilograms, poundsWanted ? kilograms : pounds};
-    for (const Choice& choice : order) {
-        if (choice.weight >= 0 && choice.total >= 0) {
-            chosen = choice;
-            break;
-        }
-    }
-    if (!options_.bodyWeightColumn.empty() || !options_.totalColumn.empty()) {
-        chosen.weight = options_.bodyWeightColumn.empty() ? chosen.weight
-                                                           : FindGiven(names, options_.bodyWeightColumn, {});
-        chosen.total = options_.totalColumn.empty() ? chosen.total : FindGiven(names, options_.totalColumn, {});
-        chosen.units = options_.settings.units;
-    }
-    columns_.bodyWeight = chosen.weight;
-    columns_.total = chosen.total;
-    units_ = chosen.units;
+    columns_.bodyWeight = choose(options_.bodyWeightColumn, kBodyWeightKg, kBodyWeightLb, kBodyWeightAny, units_);
+    columns_.total = choose(options_.totalColumn, kTotalKg, kTotalLb, kTotalAny, totalUnits_);
 
     if (columns_.sex < 0 || columns_.bodyWeight < 0 || columns_.total < 0) {
         std::string found;
@@ -268,7 +252,9 @@ void TableScorer::ScoreRow(const Row& row, const std::string& name)
     const int needed = std::max(columns_.sex, std::max(columns_.bodyWeight, columns_.total));
     int sexIndex = wilks::kMen;
     bool scored = false;
-    if (needed >= static_cast<int>(fields_.size())) {
+    if (row.text.empty()) {
+        // A blank line keeps its place, with nothing to score and nothing wrong.
+    } else if (needed >= static_cast<int>(fields_.size())) {
         status = "expected at least " + std::to_string(needed + 1) + " fields, found " + std::to_string(fields_.size());
         Complain(where + status + " in " + Quoted(row.text));
         malformed_ = true;
@@ -285,6 +271,7 @@ void TableScorer::ScoreRow(const Row& row, const std::string& name)
         const std::string total(FieldValue(fields_[static_cast<std::size_t>(columns_.total)], scratch_));
         wilks::ScoreSettings settings = options_.settings;
         settings.units = units_;
+        settings.totalUnits = totalUnits_;
         std::string categoryProblem;
         if (columns_.event >= 0 && columns_.event < static_cast<int>(fields_.size())) {
             const std::string_view event = Trimmed(FieldValue(fields_[static_cast<std::size_t>(columns_.event)], scratch_));
@@ -329,8 +316,11 @@ void TableScorer::ScoreRow(const Row& row, const std::string& name)
                 Complain(where + (weightRead ? "total " : "body weight ") + Quoted(unread) + " is not a number");
         }
     }
-    if (status.empty())
+    if (status.empty() && !row.text.empty())
         status = std::string(wilks::kStatusOk);
+    if (fields_.size() > headerWidth_ && !row.text.empty() && ++overlong_ <= kMessagesAtMost)
+        Complain(where + "the row has " + std::to_string(fields_.size()) + " fields, the header " +
+                 std::to_string(headerWidth_) + ": the added columns follow the row's last field");
 
     // The row as written, a score filled in where asked, then the appended columns.
     const std::string separator(1, delimiter_);
@@ -339,8 +329,10 @@ void TableScorer::ScoreRow(const Row& row, const std::string& name)
         inPlace |= column >= 0;
     if (!inPlace) {
         out_.Write(row.text);
+        for (std::size_t f = fields_.size(); f < headerWidth_; ++f)
+            out_.Write(separator); // a short row's missing fields, empty, so the columns line up
     } else {
-        std::size_t count = fields_.size();
+        std::size_t count = std::max(fields_.size(), headerWidth_);
         for (int column : columns_.scores)
             count = std::max(count, static_cast<std::size_t>(column + 1));
         for (std::size_t f = 0; f < count; ++f) {
@@ -374,19 +366,25 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     long long number = 0;
     bool readFailed = false;
     // The next record: a line, with the lines after it while a quoted field is open.
-    auto next = [&](Row& row) -> LineReader::Result {
+    // `previousEnded` tells that a "\n" came to complete the line end before it.
+    auto next = [&](Row& row, bool& previousEnded) -> LineReader::Result {
         std::string_view line;
         LineReader::Result result = reader.Next(line);
+        previousEnded = reader.NewlineCompletedLastLineEnd();
         row.line = ++number;
         if (result != LineReader::Result::Line)
             return result;
         row.text.assign(line);
         row.end.assign(reader.LineEnd());
-        while (row.text.find('"') != std::string::npos && !row.end.empty() &&
-               EndsInsideQuotes(row.text, delimiter_)) {
+        if (row.text.find('"') == std::string::npos)
+            return LineReader::Result::Line;
+        QuoteScanner quotes(delimiter_);
+        while (!row.end.empty() && quotes.EndsInsideQuotes(row.text)) {
             if (row.text.size() > kMaxLineBytes)
                 return LineReader::Result::TooLong;
             result = reader.Next(line);
+            if (reader.NewlineCompletedLastLineEnd())
+                row.end += "\n";
             ++number;
             if (result == LineReader::Result::End)
                 break; // a quote left open at the end: the row is what there is
@@ -431,6 +429,7 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     header.text.assign(firstLine);
     header.end.assign(reader.LineEnd());
     SplitRecord(header.text, delimiter_, fields_);
+    headerWidth_ = fields_.size();
     if (!FindColumns(fields_, name))
         return Ending::NoColumns;
     WriteHeader(header.text, header.end.empty() ? "\n" : std::string_view(header.end), reader.HadByteOrderMark());
@@ -455,7 +454,14 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     };
     for (;;) {
         Row row;
-        result = next(row);
+        bool previousEnded = false;
+        result = next(row, previousEnded);
+        if (previousEnded) { // the row before ended in "\r\n" after all
+            if (waiting.empty())
+                out_.Write("\n");
+            else
+                waiting.back().end += "\n";
+        }
         if (result != LineReader::Result::Line) {
             flushWaiting();
             if (result == LineReader::Result::End || result == LineReader::Result::Stopped)

@@ -61,9 +61,11 @@ private:
     CheckedOutput& out_;
     char delimiter_ = ',';
     char separator_ = '.';
-    wilks::Units units_ = wilks::Units::Kilograms;
+    wilks::Units units_ = wilks::Units::Kilograms, totalUnits_ = wilks::Units::Kilograms; // of the two columns
     Columns columns_;
     bool malformed_ = false;
+    std::size_t headerWidth_ = 0;
+    long long overlong_ = 0; // rows with more fields than the header
     long long unreadable_ = 0, otherSeparatorReads_ = 0;
     char otherSeparator_ = 0;
     std::vector<std::string_view> fields_;

@@ -267,13 +267,25 @@ TEST(BatchTable, TablesAreScoredAsTheyAre)
          "--formula dots,gl",
          "Sex,Event,BodyweightKg,TotalKg,Extra\nM,SBD,82.5\nQ,SBD,82.5,600,x\nM,D,82.5,600,\nM,SBD,82.5,,\n",
          "Sex,Event,BodyweightKg,TotalKg,Extra,DOTS,IPF GL,Status\n"
-         "M,SBD,82.5,,,\"expected at least 4 fields, found 3\"\n"
+         "M,SBD,82.5,,,,,\"expected at least 4 fields, found 3\"\n"
          "Q,SBD,82.5,600,x,,,\"unknown sex: expected M, F, Mx, МУЖ, ЖЕН, 0, 1, М or Ж\"\n"
          "M,D,82.5,600,,406.4356,,\"IPF GL has no coefficients for the event \"\"D\"\" (only SBD and B)\"\n"
          "M,SBD,82.5,,,,,Данные введены не полностью или неверно\n",
          1},
         {"columns named by options", "--formula dots --sex-column Г --weight-column W --total-column T",
          "W,T,Г\n82.5,600,m\n", "W,T,Г,DOTS,Status\n82.5,600,m,406.4356,ОК\n", 0},
+        // Each weight column in the unit its name says, also when named by an option; kg and
+        // lb mixed. 220.462262 lb and 1102.31131 lb are 100 kg and 500 kg to 8 places: the DOTS
+        // of 100 kg and 500 kg, 307.7579, in exact rationals.
+        {"a pound column named by an option", "--formula dots --weight-column BodyweightLbs --total-column totallbs",
+         "Sex,BodyweightLbs,TotalLbs\nM,220.462262,1102.31131\n",
+         "Sex,BodyweightLbs,TotalLbs,DOTS,Status\nM,220.462262,1102.31131,307.7579,ОК\n", 0},
+        {"kilograms and pounds in one table", "--formula dots", "Пол;Вес (кг);Сумма (фунты)\nМ;100;1102,31131\n",
+         "Пол;Вес (кг);Сумма (фунты);DOTS;Status\nМ;100;1102,31131;307,7579;ОК\n", 0},
+        // Short rows padded so that the added columns stand under their names; a blank line
+        // keeps its place; a long row keeps every field, with a message.
+        {"short, blank and long rows", "--formula dots", "Sex,BodyweightKg,TotalKg,Place\nM,100,500\n\nM,100,500,1,x\n",
+         "Sex,BodyweightKg,TotalKg,Place,DOTS,Status\nM,100,500,,307.7579,ОК\n,,,,,\nM,100,500,1,x,307.7579,ОК\n", 0},
     };
     for (const auto& row : rows) {
         const BatchRun run = Score(row.input, std::string("--table ") + row.arguments);
@@ -298,6 +310,26 @@ TEST(BatchTable, UnreadableNumbersAndMissingColumnsAreReported)
     EXPECT_NE(run.err.find("sex: \"sex\", \"пол\""), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("total: \"totalkg\""), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("body weight:"), std::string::npos) << run.err;
+}
+
+// Line ends kept whatever the input's pace: a "\n" arriving after its "\r" was taken for a
+// line's end; a quoted field of many lines read in one pass.
+TEST(BatchTable, LineEndsAndQuotedLinesWhateverThePace)
+{
+    const std::string dir = TempDir();
+    const std::string command = "(printf 'Name,Sex,BodyweightKg,TotalKg\r\nA,M,100,500\r'; sleep 1; "
+                                "printf '\nB,F,60,400\r\n') | env LC_ALL=C " WILKS_BATCH " --table --formula dots > " +
+                                dir + "/out";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir + "/out"), "Name,Sex,BodyweightKg,TotalKg,DOTS,Status\r\nA,M,100,500,307.7579,ОК\r\n"
+                                      "B,F,60,400,443.4182,ОК\r\n");
+    std::system(("rm -rf " + dir).c_str());
+
+    std::string lines;
+    for (int i = 0; i < 200000; ++i)
+        lines += "y\n";
+    const BatchRun run = Score("Name,Sex,BodyweightKg,TotalKg\n\"" + lines + "\",M,100,500\n", "--table --formula dots");
+    EXPECT_EQ(run.out, "Name,Sex,BodyweightKg,TotalKg,DOTS,Status\n\"" + lines + "\",M,100,500,307.7579,ОК\n");
 }
 
 TEST(BatchTable, Utf16FromASpreadsheet)
