@@ -124,10 +124,10 @@ const char kHelp[] =
     "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
     "                  allowed); the score keeps at most N + 3 significant digits, as in\n"
     "                  the calculator\n"
-    "  --separator C   the decimal separator, one printable character other than a digit,\n"
-    "                  a sign, E or e, for reading and writing (default: the locale's, from\n"
-    "                  LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is longer\n"
-    "                  than one character or is not one --separator would take)\n"
+    "  --separator C   the decimal separator, one printable ASCII character other than a\n"
+    "                  digit, a sign, E or e, for reading and writing (default: the locale's,\n"
+    "                  from LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is\n"
+    "                  longer than one character or is not one --separator would take)\n"
     "  --hex           with the Wilks formula alone in kilograms, write\n"
     "                  score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
@@ -264,7 +264,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         if (name == "--separator")
             options.separatorGiven = true;
         if (name == "--separator" && !ParseSeparator(value, options.separator))
-            return Usage("--separator takes one printable character other than a digit, a sign, "
+            return Usage("--separator takes one printable ASCII character other than a digit, a sign, "
                          "E, e or a space, not '" + batch::Escaped(value) + "'");
     }
     if (options.files.empty())
