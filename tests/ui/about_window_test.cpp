@@ -87,12 +87,13 @@ TEST_F(AboutWindowTest, ClosingHidesTheSameWindowAtTheSamePlace)
     Open();
     TForm3* window = Form3;
     ExpectPlacedAt(Form3, QPoint(360, 450));
-    const QPoint place = Form3->pos();
     QTest::mouseClick(Form3->Button1, Qt::LeftButton);
     EXPECT_FALSE(Form3->isVisible());
     Open();
     EXPECT_EQ(Form3, window);
-    EXPECT_EQ(Form3->pos(), place);
+    // Shown again, the frame is where it was: at its designed place, or moved just enough to
+    // be on the screen.
+    ExpectPlacedAt(Form3, QPoint(360, 450));
     Form3->close(); // the close box, Alt+F4
     EXPECT_FALSE(Form3->isVisible());
     EXPECT_EQ(Form3->size(), QSize(Form3->FormScaling()(494), Form3->FormScaling()(231)));
