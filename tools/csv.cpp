@@ -5,18 +5,15 @@ namespace batch {
 namespace {
 
 // The end of the field starting at `start`: the delimiter after it or the end of the
-// record; `open` tells whether the record ended inside its quotes.
-std::size_t FieldEnd(std::string_view record, char delimiter, std::size_t start, bool& open)
+// record (also when the record ends inside the field's quotes).
+std::size_t FieldEnd(std::string_view record, char delimiter, std::size_t start)
 {
-    open = false;
     std::size_t i = start;
     if (i < record.size() && record[i] == '"') {
         for (++i;; i += 2) {
             i = record.find('"', i);
-            if (i == std::string_view::npos) {
-                open = true;
+            if (i == std::string_view::npos)
                 return record.size();
-            }
             if (i + 1 >= record.size() || record[i + 1] != '"')
                 break; // the closing quote
         }
@@ -27,19 +24,6 @@ std::size_t FieldEnd(std::string_view record, char delimiter, std::size_t start,
 }
 
 } // namespace
-
-bool EndsInsideQuotes(std::string_view record, char delimiter)
-{
-    for (std::size_t start = 0;;) {
-        bool open;
-        const std::size_t end = FieldEnd(record, delimiter, start, open);
-        if (open)
-            return true;
-        if (end == record.size())
-            return false;
-        start = end + 1;
-    }
-}
 
 // A quote inside a quoted field ends it unless another follows; the last character so far
 // cannot be one of a doubled pair, since a record is only asked about at a line's end.
@@ -80,8 +64,7 @@ void SplitRecord(std::string_view record, char delimiter, std::vector<std::strin
 {
     fields.clear();
     for (std::size_t start = 0;;) {
-        bool open;
-        const std::size_t end = FieldEnd(record, delimiter, start, open);
+        const std::size_t end = FieldEnd(record, delimiter, start);
         fields.push_back(record.substr(start, end - start));
         if (end == record.size())
             return;

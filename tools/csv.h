@@ -9,12 +9,10 @@
 
 namespace batch {
 
-// Whether a record so far ends inside a quoted field: then its line end belongs to the
-// field and the record goes on in the next line.
-bool EndsInsideQuotes(std::string_view record, char delimiter);
-
-// The same, a piece at a time: each call reads only what was added to the record since the
-// last one, so a field of a million lines costs no more than one of a million bytes.
+// Whether a record so far ends inside a quoted field (then its line end belongs to the field
+// and the record goes on in the next line), a piece at a time: each call reads only what was
+// added to the record since the last one, so a field of a million lines costs no more than
+// one of a million bytes.
 class QuoteScanner {
 public:
     explicit QuoteScanner(char delimiter) : delimiter_(delimiter) {}

@@ -70,7 +70,7 @@ private:
     char otherSeparator_ = 0;
     std::vector<std::string_view> fields_;
     std::vector<wilks::FormulaScore> scores_;
-    std::string scratch_, line_;
+    std::string scratch_;
 };
 
 } // namespace batch
