@@ -10,6 +10,7 @@
 
 #include <emscripten/bind.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,25 @@ Result Recalculate(int sexIndex, const std::string& bodyWeight, const std::strin
     return r;
 }
 
+// The range complaint in the unit the body weight was typed in. The core checks a weight in
+// pounds as its exact value x 0.45359237 kg against the kilogram range; the bounds in pounds
+// here are rounded inwards to two places (35 kg = 77.1617... lb, 205 kg = 451.9476... lb,
+// 30 kg = 66.1386... lb, 150 kg = 330.6933... lb), so every weight the text names is taken.
+std::string StatusInUnits(std::string status, wilks::Units weightUnits, char separator)
+{
+    if (weightUnits != wilks::Units::Pounds)
+        return status;
+    const bool men = status == wilks::kStatusMenRange, women = status == wilks::kStatusWomenRange;
+    if (!men && !women)
+        return status;
+    std::string text = men ? "Для мужчин вес может быть от 77.17 до 451.94 фунта."
+                           : "Для женщин вес может быть от 66.14 до 330.69 фунта.";
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9')
+            text[i] = separator;
+    return text;
+}
+
 // One score by any formula: `formula` 0 Wilks, 1 DOTS, 2 IPF GL, 3 Wilks 2020; `units` 0 kg,
 // 1 lb; for IPF GL `event` 0 full power, 1 bench press, and `equipment` 0 raw, 1 equipped.
 // Wilks in kilograms is exactly `recalculate`.
@@ -75,7 +95,7 @@ Result Score(int formula, int units, int event, int equipment, int sexIndex, con
     const wilks::FormulaScore score =
         wilks::ScoreWithFormula(settings, sexIndex == 1 ? 1 : 0, bodyWeight, total, precision, separator);
     Result r;
-    r.status = wilks::StatusOf(score, sexIndex == 1 ? 1 : 0);
+    r.status = StatusInUnits(wilks::StatusOf(score, sexIndex == 1 ? 1 : 0), settings.units, separator);
     if (score.outcome == wilks::Outcome::Overflow) {
         r.overflow = true;
         r.message = r.status;
@@ -90,13 +110,14 @@ struct RowScores {
     std::string wilks, dots, gl, wilks2020, status;
 };
 
-RowScores ScoreRow(int units, int event, int equipment, int sexIndex, const std::string& bodyWeight,
-                   const std::string& total, int precision, const std::string& separatorText)
+// One row in the units of its two columns (0 kg, 1 lb each).
+RowScores ScoreRowIn(int weightUnits, int totalUnits, int event, int equipment, int sexIndex,
+                     const std::string& bodyWeight, const std::string& total, int precision, char separator)
 {
-    const char separator = SeparatorOf(separatorText);
     const int sex = sexIndex == 1 ? 1 : 0;
     wilks::ScoreSettings settings;
-    settings.units = units == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.units = weightUnits == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.totalUnits = totalUnits == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
     settings.event = event == 1 ? wilks::Event::Bench : wilks::Event::FullPower;
     settings.equipment = equipment == 1 ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
     RowScores row;
@@ -114,8 +135,49 @@ RowScores ScoreRow(int units, int event, int equipment, int sexIndex, const std:
         settings.formula = formulas[i];
         *texts[i] = wilks::ExactScoreText(settings, sex, weightValue, totalValue, precision, separator);
     }
-    row.status = wilks::StatusOf(w, sex);
+    row.status = StatusInUnits(wilks::StatusOf(w, sex), settings.units, separator);
     return row;
+}
+
+RowScores ScoreRow(int units, int event, int equipment, int sexIndex, const std::string& bodyWeight,
+                   const std::string& total, int precision, const std::string& separatorText)
+{
+    return ScoreRowIn(units, units, event, equipment, sexIndex, bodyWeight, total, precision,
+                      SeparatorOf(separatorText));
+}
+
+// A slice of a table's rows in one call: a call a row cost the page more than the scoring
+// itself (every argument and result crosses into JavaScript on its own). `rows`: the rows
+// apart by "\x1E", each the sex index, the IPF GL event and the equipment as three digits, then
+// "\x1F", the body weight's text, "\x1F", the total's. The answer: a line a row, its Wilks,
+// DOTS, IPF GL and Wilks 2020 scores and its status apart by tabs.
+std::string ScoreRows(const std::string& rows, int weightUnits, int totalUnits, int precision,
+                      const std::string& separatorText)
+{
+    const char separator = SeparatorOf(separatorText);
+    std::string out;
+    out.reserve(rows.size() * 3);
+    std::string weight, total;
+    for (std::size_t start = 0; start < rows.size();) {
+        std::size_t end = rows.find('\x1E', start);
+        if (end == std::string::npos)
+            end = rows.size();
+        const std::size_t first = rows.find('\x1F', start), second = rows.find('\x1F', first + 1);
+        if (end - start < 3 || first != start + 3 || second >= end)
+            return {}; // not what the page sends
+        weight.assign(rows, first + 1, second - first - 1);
+        total.assign(rows, second + 1, end - second - 1);
+        const RowScores row = ScoreRowIn(weightUnits, totalUnits, rows[start + 1] - '0', rows[start + 2] - '0',
+                                         rows[start] - '0', weight, total, precision, separator);
+        for (const std::string* text : {&row.wilks, &row.dots, &row.gl, &row.wilks2020}) {
+            out += *text;
+            out += '\t';
+        }
+        out += row.status;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 constexpr int kMinPrecision = 0;
@@ -189,6 +251,7 @@ EMSCRIPTEN_BINDINGS(wilks_core)
         .field("wilks2020", &RowScores::wilks2020)
         .field("status", &RowScores::status);
     emscripten::function("scoreRow", &ScoreRow);
+    emscripten::function("scoreRows", &ScoreRows);
     emscripten::function("precisionOnLeaving", &PrecisionOnLeaving);
     emscripten::function("precisionStepped", &PrecisionStepped);
     emscripten::function("precisionConfirmed", &PrecisionConfirmed);

@@ -212,15 +212,10 @@
   ComboBox1.addEventListener('change', recalculate);
   for (const field of [Edit1, Edit2]) field.addEventListener('input', keepResultInView);
 
-  // The window's tab order goes round as the desktop's does: Tab from the score comes back to
-  // the window's first control, the formula row above the fields, instead of leaving the
-  // page. (Shift+Tab from there goes on to the menu, the page's way to it.) Entering the score
-  // by keyboard selects it, as the browser does for every field.
-  Edit3.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
-    event.preventDefault();
-    formulaSelect.focus();
-  });
+  // The tab order is the page's order: the formula row, the sex selector, the two fields and the
+  // score, in the desktop window's order, then the menu and the table below; Shift+Tab goes
+  // the same way back. Entering the score by keyboard selects it, as the browser does for
+  // every field.
 
   // On a phone the on-screen keyboard leaves a strip of the page: while a field is typed into,
   // the page scrolls so that the field and, below it, the score and the status line are in
@@ -450,6 +445,13 @@
   BitBtn1.addEventListener('click', settingsChanged);
   window.addEventListener('languagechange', settingsChanged);
 
+  // The table's box names the paste key where a keyboard is likely (a mouse or touchpad
+  // present); a phone pastes from its menu.
+  if (matchMedia('(any-pointer: fine)').matches) {
+    const mac = /Mac|iPhone|iPad/.test(navigator.platform);
+    byId('table-paste').placeholder += mac ? ' (⌘V)' : ' (Ctrl+V)';
+  }
+
   // --- Start ---------------------------------------------------------------------------------
 
   // The precision menu waits for the core (disabled in the page until then): its box is
@@ -463,7 +465,7 @@
     // Then what can wait: the separator (for the first number typed), the meet's table below
     // the window, and the offline copy.
     setTimeout(currentSeparator, 0);
-    for (const file of ['table-worker.js', 'table.js']) {
+    for (const file of ['table-sheet.js', 'table-export.js', 'table-worker.js', 'table.js']) {
       const script = document.createElement('script');
       script.src = file;
       script.async = false; // in this order
@@ -471,11 +473,21 @@
     }
   }, () => {
     byId('no-core').hidden = false;
+    byId('table-no-core').hidden = false; // the table cannot be scored either: said where it is
+    for (const id of ['table-paste', 'table-open']) byId(id).disabled = true;
   });
 
   // Served over HTTP(S), the page keeps a copy of its few files for use without a network and
   // can be installed as an app (manifest.webmanifest). Opened from disk it has no service
   // worker (browsers allow none there) and needs none.
+  // The manifest is linked only there: from disk a browser refuses to fetch it (a CORS error
+  // on every load).
+  if (/^https?:$/.test(location.protocol)) {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.append(manifest);
+  }
   window.addEventListener('load', () => {
     if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
     navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy:', error));

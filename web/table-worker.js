@@ -1,177 +1,124 @@
-// A pasted or opened table, read and scored: the rows split into cells as RFC 4180 writes
-// them (or as a spreadsheet copies them: tabs), the columns found by name or by their
-// contents, and every row scored by the core (wilks-core.js) by all four formulas. It runs
-// in a worker where the browser allows one (not for pages opened from disk); there the page
-// loads this same file and calls WilksTable.score itself, a slice of rows at a time.
+// A pasted or opened table scored by the core (wilks-core.js) by all four formulas, a slice of
+// rows at a time, read by the rules in table-sheet.js. It runs in a worker where the browser
+// allows one (not for pages opened from disk in Chromium); there the page loads this same file
+// and runs WilksTable.run itself, yielding to the browser between slices.
 'use strict';
 
+const inWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope;
+if (inWorker) importScripts('table-sheet.js', 'wilks-core.js');
+
 const WilksTable = (() => {
-  // The delimiter of the first line: a tab, ";" or ",", whichever comes most often outside
-  // quotes (a tab, then ";" on a tie).
-  function findDelimiter(text) {
-    const end = text.search(/\r|\n/);
-    const line = end < 0 ? text : text.slice(0, end);
-    const counts = { '\t': 0, ';': 0, ',': 0 };
-    let quoted = false;
-    for (const c of line) {
-      if (c === '"') quoted = !quoted;
-      else if (!quoted && c in counts) counts[c]++;
-    }
-    if (counts['\t'] > 0 && counts['\t'] >= counts[';'] && counts['\t'] >= counts[',']) return '\t';
-    if (counts[';'] > 0 && counts[';'] >= counts[',']) return ';';
-    return ',';
-  }
+  const S = WilksSheet;
 
-  // The records of the text, each an array of cell values (quotes taken off, doubled quotes
-  // made single; line ends inside quotes kept). A last empty line is no record.
-  function parse(text, delimiter) {
-    const records = [];
-    let record = [];
-    let cell = '';
-    let i = 0;
-    const n = text.length;
-    while (i <= n) {
-      if (cell === '' && text[i] === '"') { // a quoted cell
-        let j = i + 1;
-        for (;;) {
-          const q = text.indexOf('"', j);
-          if (q < 0) { cell += text.slice(j); i = n; break; }
-          cell += text.slice(j, q);
-          if (text[q + 1] === '"') { cell += '"'; j = q + 2; continue; }
-          i = q + 1;
-          break;
-        }
-      }
-      // Up to the next delimiter or line end.
-      let k = i;
-      while (k < n && text[k] !== delimiter && text[k] !== '\n' && text[k] !== '\r') k++;
-      cell += text.slice(i, k);
-      record.push(cell);
-      cell = '';
-      if (k >= n) {
-        if (!(record.length === 1 && record[0] === '')) records.push(record);
-        break;
-      }
-      if (text[k] === delimiter) { i = k + 1; continue; }
-      records.push(record);
-      record = [];
-      i = k + (text[k] === '\r' && text[k + 1] === '\n' ? 2 : 1);
-      if (i >= n) break;
-    }
-    return records;
-  }
+  // The separator the core can use: one byte that is no part of a number; "." otherwise.
+  const usable = (s) => (s.length === 1 && s < '\x7F' && !/[\d+\-eE\s]/.test(s) ? s : '.');
 
-  const lower = (s) => s.trim().toLocaleLowerCase('ru');
-  const names = {
-    sex: ['sex', 'пол'],
-    weight: ['bodyweightkg', 'вес (кг)', 'вес, кг', 'bodyweight', 'body weight', 'weight', 'вес', 'собственный вес'],
-    weightLb: ['bodyweightlbs', 'bodyweightlb', 'вес (фунты)', 'вес, фунты'],
-    total: ['totalkg', 'сумма (кг)', 'сумма, кг', 'total', 'сумма'],
-    totalLb: ['totallbs', 'totallb', 'сумма (фунты)', 'сумма, фунты'],
-    event: ['event', 'дисциплина'],
-    equipment: ['equipment', 'экипировка'],
-  };
-  const find = (header, list) => header.findIndex((h) => list.includes(lower(h)));
-
-  // The sex index of a cell: the results database's M, F and Mx (counted as men), the
-  // calculator's МУЖ, ЖЕН, 0 and 1, and М, Ж; -1 for anything else.
-  function sexOf(text) {
-    const s = lower(text);
-    if (['m', 'mx', 'муж', '0', 'м'].includes(s)) return 0;
-    if (['f', 'жен', '1', 'ж'].includes(s)) return 1;
-    return -1;
-  }
-  const looksNumeric = (text) => /^\s*[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)?\s*$/.test(text);
-
-  // Where sex, body weight and total are: by the header's names when the first row has
-  // them (then it is the header), otherwise by the rows: the first column of sexes, the
-  // first column of numbers after it (the body weight) and the last one (the total).
-  function findColumns(records) {
-    const first = records[0] || [];
-    const sex = find(first, names.sex);
-    let weight = find(first, names.weight), total = find(first, names.total);
-    let pounds = false;
-    if (weight < 0 && total < 0) {
-      weight = find(first, names.weightLb);
-      total = find(first, names.totalLb);
-      pounds = weight >= 0 && total >= 0;
-    }
-    if (sex >= 0 || weight >= 0 || total >= 0) {
-      return { header: true, sex, weight, total, pounds, event: find(first, names.event),
-               equipment: find(first, names.equipment) };
-    }
-    const sample = records.slice(0, 50);
-    const width = Math.max(0, ...sample.map((r) => r.length));
-    const all = (column, test) => sample.every((r) => r[column] === undefined || r[column] === '' || test(r[column]));
-    const guessSex = [...Array(width).keys()].find((c) => sample.some((r) => r[c]) && all(c, (t) => sexOf(t) >= 0));
-    const numeric = [...Array(width).keys()].filter((c) => c > (guessSex ?? -1) && sample.some((r) => r[c]) &&
-                                                      all(c, looksNumeric));
-    return { header: false, sex: guessSex ?? -1, weight: numeric.length ? numeric[0] : -1,
-             total: numeric.length > 1 ? numeric[numeric.length - 1] : -1, pounds: false, event: -1, equipment: -1 };
-  }
-
-  const eventOf = (text, fallback) => {
-    const s = lower(text);
+  const eventOf = (value, fallback) => {
+    const s = S.normalized(value);
     return s === 'sbd' ? 0 : s === 'b' ? 1 : s === '' ? fallback : -1;
   };
-  const equipmentOf = (text, fallback) => {
-    const s = lower(text);
-    if (['raw', 'wraps', 'straps'].includes(s)) return 0;
-    if (['single-ply', 'multi-ply', 'unlimited', 'equipped'].includes(s)) return 1;
+  const equipmentOf = (value, fallback) => {
+    const s = S.normalized(value);
+    if (s === 'raw' || s === 'wraps' || s === 'straps') return 0;
+    if (s === 'single-ply' || s === 'multi-ply' || s === 'unlimited' || s === 'equipped') return 1;
     return s === '' ? fallback : -1;
   };
+  const NO_GL = 'IPF GL: нет коэффициентов для этой дисциплины или экипировки';
+  const noNumberText = (value) => value.replace(/[\x1E\x1F]/g, 'x'); // kept apart from the core's row marks
 
-  // The scores of rows [start, end): [Wilks, DOTS, IPF GL, Wilks 2020, status] each.
-  function score(core, records, columns, settings, start, end) {
-    const out = [];
-    for (let i = start; i < end; i++) {
-      const r = records[i];
-      const sex = columns.sex >= 0 ? sexOf(r[columns.sex] ?? '') : -1;
-      if (columns.sex < 0 || columns.weight < 0 || columns.total < 0 ||
-          r.length <= Math.max(columns.sex, columns.weight, columns.total)) {
-        out.push(['', '', '', '', 'нет нужных столбцов']);
-        continue;
+  // The scores of records [first, first + starts.length): "Wilks\tDOTS\tIPF GL\tWilks 2020\tstatus"
+  // each. A blank record keeps its place with nothing to score and nothing wrong.
+  function scoreSlice(core, text, starts, next, table, settings) {
+    const c = table.columns;
+    const out = new Array(starts.length);
+    const asked = [], askedAt = [], noGl = [];
+    let width = 0;
+    for (let k = 0; k < starts.length; k++) {
+      const end = k + 1 < starts.length ? starts[k + 1] : next;
+      const record = text.slice(starts[k], end - S.lineEndLength(text, starts[k], end));
+      const fields = S.splitRecord(record, table.delimiter);
+      width = Math.max(width, fields.length);
+      if (record === '') {
+        out[k] = '\t\t\t\t';
+      } else if (c.sex < 0 || c.weight < 0 || c.total < 0) {
+        out[k] = '\t\t\t\t'; // no columns to score: the page says so for the whole table
+      } else if (fields.length <= Math.max(c.sex, c.weight, c.total)) {
+        out[k] = '\t\t\t\tнет нужных столбцов';
+      } else {
+        const sex = S.sexOf(S.valueOf(fields[c.sex]));
+        if (sex < 0) {
+          out[k] = '\t\t\t\tнеизвестный пол';
+          continue;
+        }
+        const event = c.event >= 0 ? eventOf(S.valueOf(fields[c.event] ?? ''), settings.event) : settings.event;
+        const equipment = c.equipment >= 0 ? equipmentOf(S.valueOf(fields[c.equipment] ?? ''), settings.equipment)
+                                           : settings.equipment;
+        asked.push(`${sex}${Math.max(event, 0)}${Math.max(equipment, 0)}\x1F` +
+                   `${noNumberText(S.valueOf(fields[c.weight]))}\x1F${noNumberText(S.valueOf(fields[c.total]))}`);
+        askedAt.push(k);
+        noGl.push(event < 0 || equipment < 0);
       }
-      if (sex < 0) {
-        out.push(['', '', '', '', 'неизвестный пол']);
-        continue;
-      }
-      const event = columns.event >= 0 ? eventOf(r[columns.event] ?? '', settings.event) : settings.event;
-      const equipment = columns.equipment >= 0 ? equipmentOf(r[columns.equipment] ?? '', settings.equipment)
-                                               : settings.equipment;
-      const s = core.scoreRow(columns.pounds ? 1 : settings.units, Math.max(event, 0), Math.max(equipment, 0), sex,
-                              r[columns.weight], r[columns.total], settings.precision, settings.separator);
-      const noGl = event < 0 || equipment < 0; // an event or equipment IPF GL has no coefficients for
-      out.push([s.wilks, s.dots, noGl ? '' : s.gl, s.wilks2020,
-                noGl && s.status === 'ОК' ? 'IPF GL: нет коэффициентов для этой дисциплины или экипировки' : s.status]);
     }
-    return out;
+    if (asked.length) {
+      const answers = core.scoreRows(asked.join('\x1E'), c.weightPounds ? 1 : 0, c.totalPounds ? 1 : 0,
+                                     settings.precision, table.separator).split('\n');
+      for (let a = 0; a < asked.length; a++) {
+        let answer = answers[a];
+        if (noGl[a]) { // an event or equipment IPF GL has no coefficients for
+          const s = answer.split('\t');
+          answer = [s[0], s[1], '', s[3], s[4] === 'ОК' ? NO_GL : s[4]].join('\t');
+        }
+        out[askedAt[a]] = answer;
+      }
+    }
+    return { scores: out, width };
   }
 
-  return { findDelimiter, parse, findColumns, score };
+  // Reads and scores `text`, telling `send` about the table ("table"), each slice of rows
+  // ("rows") and the end ("done"); `pause` comes between slices and says whether to go on.
+  async function run(core, text, settings, send, pause, sliceRows) {
+    const delimiter = S.findDelimiter(text);
+    const first = S.readRecords(text, delimiter, 0, 1001);
+    const valuesOf = (k) => {
+      const end = k + 1 < first.starts.length ? first.starts[k + 1] : first.next;
+      const start = first.starts[k];
+      return S.splitRecord(text.slice(start, end - S.lineEndLength(text, start, end)), delimiter).map(S.valueOf);
+    };
+    const head = first.starts.length ? valuesOf(0) : [];
+    const named = settings.columns ?? S.columnsByName(head, settings.units === 1);
+    const bodyFrom = named && named.header ? 1 : 0;
+    const sample = [];
+    for (let k = bodyFrom; k < first.starts.length; k++) sample.push(valuesOf(k));
+    const columns = named ?? S.columnsByContents(sample, settings.units === 1);
+    const { separator, source } = S.findSeparator(sample, columns, delimiter, usable(settings.separator));
+    const table = { delimiter, columns, separator };
+    send({ type: 'table', delimiter, columns, separator, separatorSource: source,
+           header: bodyFrom ? head : null, headerEnd: bodyFrom ? (first.starts[1] ?? first.next) : 0 });
+    let position = bodyFrom ? (first.starts[1] ?? first.next) : 0;
+    let count = 0;
+    while (position < text.length) {
+      const slice = S.readRecords(text, delimiter, position, sliceRows);
+      const { scores, width } = scoreSlice(core, text, slice.starts, slice.next, table, settings);
+      send({ type: 'rows', start: count, starts: slice.starts, next: slice.next, scores, width });
+      count += slice.starts.length;
+      position = slice.next;
+      if (!(await pause())) return;
+    }
+    send({ type: 'done', count });
+  }
+
+  return { run, usable };
 })();
 
-// In a worker: one table at a time, answered in slices so that the page can show progress.
-if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
-  importScripts('wilks-core.js');
+// In a worker: one table at a time; a newer one stops the one before between two slices.
+if (inWorker) {
   const coreLoading = WilksCore();
   let current = 0;
   self.onmessage = async ({ data }) => {
-    const core = await coreLoading;
     current = data.id;
-    const delimiter = WilksTable.findDelimiter(data.text);
-    const records = WilksTable.parse(data.text, delimiter);
-    const columns = data.columns ?? WilksTable.findColumns(records);
-    const body = columns.header ? records.slice(1) : records;
-    self.postMessage({ id: data.id, type: 'table', delimiter, columns, header: columns.header ? records[0] : null,
-                       count: body.length });
-    for (let start = 0; start < body.length; start += 2000) {
-      if (current !== data.id) return; // a newer table came
-      const end = Math.min(body.length, start + 2000);
-      const scores = WilksTable.score(core, body, columns, data.settings, start, end);
-      self.postMessage({ id: data.id, type: 'rows', start, cells: body.slice(start, end), scores });
-      await new Promise((resolve) => setTimeout(resolve, 0)); // let a newer table's message in
-    }
-    self.postMessage({ id: data.id, type: 'done' });
+    const core = await coreLoading;
+    if (current !== data.id) return;
+    await WilksTable.run(core, data.text, data.settings, (message) => self.postMessage({ id: data.id, ...message }),
+      () => new Promise((resolve) => setTimeout(() => resolve(current === data.id), 0)), 2000);
   };
 }

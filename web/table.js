@@ -1,12 +1,14 @@
-// The table of a whole meet: pasted from a spreadsheet or opened from a file, shown with its
-// scores by every formula (computed by the core in a worker, table-worker.js), sorted by any
-// score, and given back in its own row order: copied as tab-separated text that pastes
-// straight into the spreadsheet, or downloaded as CSV. Only the rows in view are in the page,
+// The table of a whole meet: pasted from a spreadsheet or opened from a file, read as the
+// batch scorer reads it (table-sheet.js), scored by every formula in a worker
+// (table-worker.js), shown with the name and the scores first, sorted by any score, and given
+// back in its own row order: copied as tab-separated text, or downloaded as the file it came
+// from with the score columns added (table-export.js). Only the rows in view are in the page,
 // so a table of a hundred thousand rows scrolls as one of ten.
 'use strict';
 
 (function () {
   const byId = (id) => document.getElementById(id);
+  const S = WilksSheet;
   const section = byId('table-section');
   const pasteBox = byId('table-paste');
   const fileInput = byId('table-file');
@@ -14,25 +16,28 @@
   const progress = byId('table-progress');
   const progressText = byId('table-progress-text');
   const actions = byId('table-actions');
+  const actionNote = byId('table-action-note');
   const frame = byId('table-frame');
   const view = byId('table-view');
-  const scoreTitles = ['Вилкс', 'DOTS', 'IPF GL', 'Вилкс 2020', 'Статус'];
+  const scoreTitles = WilksExport.scoreTitles;
 
-  let table = null; // { id, header, delimiter, fromFile, cells: [], scores: [], count, order, sort }
+  // { id, text, source, delimiter, columns, separator, header, headerEnd, starts, scores, limit,
+  //   width, done, order, sort, wantedSort }
+  let table = null;
   let lastId = 0;
   let worker = null;
   let workerFailed = false;
-  let pendingText = null; // the last table's text, to score again when the settings change
 
   function startWorker() {
     if (worker || workerFailed) return worker;
     try {
       worker = new Worker('table-worker.js');
       worker.onmessage = ({ data }) => receive(data);
-      worker.onerror = () => { // not allowed here (a page opened from disk): the page scores itself
+      worker.onerror = (event) => { // not allowed here (a page opened from disk): the page scores itself
+        event.preventDefault();
         worker = null;
         workerFailed = true;
-        if (pendingText !== null && table) scoreHere(pendingText, table.id);
+        if (table && !table.done) scoreHere(table.text, table.id);
       };
     } catch (e) {
       workerFailed = true;
@@ -41,117 +46,122 @@
   }
 
   function settings() {
-    const page = window.wilksPage ? window.wilksPage() : null;
-    return page ? page.settings : { units: 0, event: 0, equipment: 0, precision: 4, separator: '.' };
+    return window.wilksPage().settings;
   }
 
-  function begin(text, fromFile) {
-    pendingText = text;
+  // A new table: `source` says where it came from ({ file name, encoding, byte-order mark } or
+  // a paste), for giving it back the same way.
+  function begin(text, source) {
     const id = ++lastId;
-    table = { id, header: null, delimiter: ',', fromFile, cells: [], scores: [], count: 0, order: null,
-              sort: null, done: false };
+    table = { id, text, source, header: null, headerEnd: 0, starts: [], scores: [], limit: 0, width: 1,
+              done: false, order: null, sort: null, wantedSort: null };
     progress.hidden = false;
-    progress.value = 0;
+    progress.removeAttribute('value'); // busy, amount unknown yet
     progressText.textContent = 'Таблица читается…';
+    setActions();
     if (startWorker()) worker.postMessage({ id, text, settings: settings() });
     else scoreHere(text, id);
   }
 
   // Without a worker: the same steps here, a slice of rows between two frames.
   async function scoreHere(text, id) {
-    const page = window.wilksPage ? window.wilksPage() : null;
-    const core = page ? await page.core : null;
-    if (!core || id !== lastId) return;
-    const delimiter = WilksTable.findDelimiter(text);
-    const records = WilksTable.parse(text, delimiter);
-    const columns = WilksTable.findColumns(records);
-    const body = columns.header ? records.slice(1) : records;
-    receive({ id, type: 'table', delimiter, columns, header: columns.header ? records[0] : null, count: body.length });
-    for (let start = 0; start < body.length; start += 500) {
-      if (id !== lastId) return;
-      const end = Math.min(body.length, start + 500);
-      receive({ id, type: 'rows', start, cells: body.slice(start, end),
-                scores: WilksTable.score(core, body, columns, settings(), start, end) });
-      await new Promise((resolve) => setTimeout(resolve, 0));
-    }
-    receive({ id, type: 'done' });
+    const core = await window.wilksPage().core;
+    if (id !== lastId) return;
+    await WilksTable.run(core, text, settings(), (message) => receive({ id, ...message }),
+      () => new Promise((resolve) => setTimeout(() => resolve(id === lastId), 0)), 500);
   }
 
   function receive(message) {
     if (!table || message.id !== table.id) return;
     if (message.type === 'table') {
-      table.header = message.header;
-      table.delimiter = message.delimiter;
-      table.columns = message.columns;
-      table.count = message.count;
-      table.width = Math.max(message.header ? message.header.length : 0, 1);
+      Object.assign(table, { delimiter: message.delimiter, columns: message.columns, separator: message.separator,
+                             separatorSource: message.separatorSource, header: message.header,
+                             headerEnd: message.headerEnd, width: Math.max(1, message.header?.length ?? 0) });
       buildHead();
       frame.hidden = false;
       actions.hidden = false;
     } else if (message.type === 'rows') {
-      for (let i = 0; i < message.cells.length; i++) {
-        table.cells[message.start + i] = message.cells[i];
-        table.scores[message.start + i] = message.scores[i];
-        table.width = Math.max(table.width, message.cells[i].length);
+      for (let k = 0; k < message.starts.length; k++) {
+        table.starts.push(message.starts[k]);
+        table.scores.push(message.scores[k]);
       }
-      const done = message.start + message.cells.length;
-      progress.value = table.count ? done / table.count : 1;
-      progressText.textContent = `Посчитано ${done.toLocaleString('ru')} из ${table.count.toLocaleString('ru')} строк`;
-      if (message.start === 0) buildHead(); // the width is known now for a table without a header
+      table.limit = message.next;
+      progress.value = table.text.length ? message.next / table.text.length : 1;
+      progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…`;
+      if (message.width > table.width) {
+        table.width = message.width; // a row wider than any before: its columns get headings
+        buildHead();
+      } else {
+        view.setAttribute('aria-rowcount', '-1');
+      }
       render();
     } else if (message.type === 'done') {
       table.done = true;
       progress.hidden = true;
-      const found = table.columns;
-      const unread = table.scores.filter((s) => s[4] !== 'ОК').length;
-      progressText.textContent = found.sex < 0 || found.weight < 0 || found.total < 0
-        ? 'Не найдены столбцы пола, веса или суммы: нужны заголовки «Пол», «Вес», «Сумма» (или Sex, BodyweightKg, TotalKg).'
-        : `Посчитано строк: ${table.count.toLocaleString('ru')}` + (unread ? `, не посчитано: ${unread.toLocaleString('ru')}` : '') +
-          (found.pounds ? ' (веса в фунтах)' : '');
-      if (table.sort) sortBy(table.sort.column, table.sort.descending);
+      progressText.textContent = WilksExport.summary(table);
+      if (table.wantedSort) sortBy(table.wantedSort.column, table.wantedSort.descending);
+      buildHead();
+      setActions();
       drawRows(); // now, in the same step as the end of the progress
     }
   }
 
-  // --- The view: a real table, only the rows in view --------------------------------------
+  // --- The view: a real table, only the rows in view; the name and the scores first ----------
 
-  function columnTitle(i) {
-    return table.header && table.header[i] !== undefined ? table.header[i] : `Столбец ${i + 1}`;
+  const rowCount = () => table.starts.length;
+  function recordText(index) {
+    const start = table.starts[index];
+    const end = index + 1 < rowCount() ? table.starts[index + 1] : table.limit;
+    return table.text.slice(start, end - S.lineEndLength(table.text, start, end));
+  }
+  const valuesOf = (index) => S.splitRecord(recordText(index), table.delimiter).map(S.valueOf);
+
+  // The view's columns: the name, the four scores and the status, then the table's own.
+  function viewColumns() {
+    const name = table.columns.name;
+    const cells = [...Array(table.width).keys()].filter((i) => i !== name).map((i) => ({ cell: i }));
+    const scores = scoreTitles.map((_, k) => ({ score: k }));
+    return name >= 0 && name < table.width ? [{ cell: name }, ...scores, ...cells] : [...scores, ...cells];
   }
 
   function buildHead() {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', '1');
-    for (let i = 0; i < table.width; i++) {
+    for (const column of viewColumns()) {
       const th = document.createElement('th');
       th.scope = 'col';
-      th.textContent = columnTitle(i);
-      row.append(th);
-    }
-    scoreTitles.forEach((title, k) => {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      th.className = 'score';
-      if (k < 4) {
+      if (column.score === undefined) {
+        th.textContent = table.header?.[column.cell] ?? `Столбец ${column.cell + 1}`;
+      } else if (column.score < 4) {
+        const k = column.score;
+        th.className = 'score';
         const button = document.createElement('button');
         button.type = 'button';
-        button.textContent = title;
+        button.textContent = scoreTitles[k];
         if (k === 1 || k === 2) button.lang = 'en';
         button.addEventListener('click', () => {
-          const descending = !(table.sort && table.sort.column === k && table.sort.descending);
+          const now = table.sort ?? table.wantedSort;
+          const descending = !(now && now.column === k && now.descending);
+          if (!table.done) { // the order waits for the last row
+            table.wantedSort = { column: k, descending };
+            progressText.textContent = `Строки будут упорядочены по «${scoreTitles[k]}», когда таблица будет посчитана.`;
+            return;
+          }
           sortBy(k, descending);
+          buildHead();
           drawRows();
         });
         th.append(button);
         if (table.sort && table.sort.column === k) th.setAttribute('aria-sort', table.sort.descending ? 'descending' : 'ascending');
       } else {
-        th.textContent = title;
+        th.className = 'status';
+        th.textContent = scoreTitles[4];
       }
       row.append(th);
-    });
+    }
     view.tHead.replaceChildren(row);
     view.setAttribute('aria-colcount', String(table.width + scoreTitles.length));
-    view.setAttribute('aria-rowcount', String(table.count + 1));
+    view.setAttribute('aria-rowcount', table.done ? String(rowCount() + 1) : '-1');
   }
 
   let rowHeight = 0;
@@ -166,40 +176,40 @@
   }
 
   function drawRows() {
+    if (!table || !table.columns) return;
     const body = view.tBodies[0];
-    const available = table.cells.length;
+    const available = table.order ? table.order.length : rowCount();
+    const columns = viewColumns();
     if (!rowHeight) rowHeight = parseFloat(getComputedStyle(view).fontSize) * 1.9;
     const headHeight = view.tHead.offsetHeight;
-    const first = Math.max(0, Math.floor((frame.scrollTop - headHeight) / rowHeight) - 5);
+    const first = Math.min(available, Math.max(0, Math.floor((frame.scrollTop - headHeight) / rowHeight) - 5));
     const last = Math.min(available, first + Math.ceil(frame.clientHeight / rowHeight) + 10);
-    const rows = [];
     const spacer = (height) => {
       const tr = document.createElement('tr');
       tr.className = 'spacer';
       tr.setAttribute('aria-hidden', 'true');
       const td = document.createElement('td');
-      td.colSpan = table.width + scoreTitles.length;
+      td.colSpan = columns.length;
       td.style.height = `${height}px`;
       tr.append(td);
       return tr;
     };
-    rows.push(spacer(first * rowHeight));
+    const rows = [spacer(first * rowHeight)];
     for (let position = first; position < last; position++) {
       const index = table.order ? table.order[position] : position;
-      const cells = table.cells[index];
-      const scores = table.scores[index];
+      const values = valuesOf(index);
+      const scores = table.scores[index].split('\t');
       const tr = document.createElement('tr');
       tr.setAttribute('aria-rowindex', String(position + 2));
-      if (scores && scores[4] !== 'ОК') tr.className = 'unscored';
-      for (let i = 0; i < table.width; i++) {
+      if (scores[4] !== 'ОК' && scores[4] !== '') tr.className = 'unscored';
+      for (const column of columns) {
         const td = document.createElement('td');
-        td.textContent = cells[i] ?? '';
-        tr.append(td);
-      }
-      for (let k = 0; k < 5; k++) {
-        const td = document.createElement('td');
-        td.className = k < 4 ? 'score' : 'status';
-        td.textContent = scores ? scores[k] : '';
+        if (column.score === undefined) {
+          td.textContent = values[column.cell] ?? '';
+        } else {
+          td.className = column.score < 4 ? 'score' : 'status';
+          td.textContent = scores[column.score];
+        }
         tr.append(td);
       }
       rows.push(tr);
@@ -230,24 +240,23 @@
     }
     const point = t.indexOf(separator);
     const whole = point < 0 ? t : t.slice(0, point);
-    let digits = (whole + (point < 0 ? '' : t.slice(point + 1))).replace(/^0+/, '');
-    const leading = (whole + (point < 0 ? '' : t.slice(point + 1))).length - digits.length;
-    digits = digits.replace(/0+$/, '');
+    const all = whole + (point < 0 ? '' : t.slice(point + 1));
+    const significant = all.replace(/^0+/, '');
+    const digits = significant.replace(/0+$/, '');
     if (!digits) return { sign: 0, place: 0, digits: '' };
-    return { sign: negative ? -1 : 1, place: whole.length - leading + exponent, digits };
+    return { sign: negative ? -1 : 1, place: whole.length - (all.length - significant.length) + exponent, digits };
   }
 
   function compareKeys(a, b) {
     if (a === null || b === null) return a === b ? 0 : a === null ? 1 : -1; // empty scores last
     if (a.sign !== b.sign) return a.sign - b.sign;
     if (a.sign === 0) return 0;
-    let c = a.place !== b.place ? a.place - b.place : a.digits < b.digits ? -1 : a.digits > b.digits ? 1 : 0;
+    const c = a.place !== b.place ? a.place - b.place : a.digits < b.digits ? -1 : a.digits > b.digits ? 1 : 0;
     return a.sign * Math.sign(c);
   }
 
   function sortBy(column, descending) {
-    const separator = settings().separator.length === 1 ? settings().separator : '.';
-    const keys = table.scores.map((s) => decimalKey(s ? s[column] : '', separator));
+    const keys = table.scores.map((s) => decimalKey(s.split('\t')[column], table.separator));
     const order = keys.map((_, i) => i);
     order.sort((a, b) => {
       const ka = keys[a], kb = keys[b];
@@ -256,31 +265,23 @@
     });
     table.order = order;
     table.sort = { column, descending };
-    buildHead();
+    table.wantedSort = null;
     frame.scrollTop = 0;
   }
 
-  // --- Giving it back, in its own row order -------------------------------------------------
+  // --- Giving it back: only a whole table ---------------------------------------------------
 
-  function asField(value, delimiter) {
-    return /["\r\n]/.test(value) || value.includes(delimiter) ? `"${value.replaceAll('"', '""')}"` : value;
-  }
-
-  function textOf(delimiter, lineEnd) {
-    const lines = [];
-    const titles = [...Array(table.width).keys()].map((i) => table.header ? table.header[i] ?? '' : null);
-    if (table.header) lines.push([...titles, ...scoreTitles].map((v) => asField(v, delimiter)).join(delimiter));
-    for (let i = 0; i < table.cells.length; i++) {
-      const cells = table.cells[i];
-      const row = [...Array(table.width).keys()].map((c) => cells[c] ?? '');
-      lines.push([...row, ...(table.scores[i] || ['', '', '', '', ''])].map((v) => asField(v, delimiter)).join(delimiter));
-    }
-    return lines.join(lineEnd) + lineEnd;
+  function setActions() {
+    const ready = table && table.done && WilksExport.scorable(table);
+    for (const id of ['table-copy', 'table-download']) byId(id).disabled = !ready;
+    actionNote.textContent = !table ? '' : !table.done
+      ? 'Копировать и скачать можно будет, когда вся таблица будет посчитана.'
+      : ready ? '' : 'Копировать и скачивать нечего: очки не посчитаны.';
   }
 
   byId('table-copy').addEventListener('click', async () => {
-    if (!table) return;
-    const text = textOf('\t', '\n');
+    if (!table || !table.done) return;
+    const { text, rows } = WilksExport.forClipboard(table, valuesOf, recordText);
     try {
       await navigator.clipboard.writeText(text);
     } catch (e) { // no clipboard permission: the old way, through a selection
@@ -291,18 +292,19 @@
       document.execCommand('copy');
       scratch.remove();
     }
-    progressText.textContent = `Скопировано строк: ${table.cells.length.toLocaleString('ru')}. Вставьте их в таблицу.`;
+    actionNote.textContent = `Скопировано строк: ${rows.toLocaleString('ru')}, столбцы через табуляцию. ` +
+                             'Вставьте их в электронную таблицу.';
   });
 
   byId('table-download').addEventListener('click', () => {
-    if (!table) return;
-    const delimiter = table.fromFile ? table.delimiter : settings().separator === ',' ? ';' : ',';
-    const blob = new Blob(['\uFEFF' + textOf(delimiter, '\r\n')], { type: 'text/csv;charset=utf-8' });
+    if (!table || !table.done) return;
+    const file = WilksExport.forDownload(table, valuesOf, recordText);
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = 'очки.csv';
+    link.href = URL.createObjectURL(new Blob([file.bytes], { type: file.type }));
+    link.download = file.name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    actionNote.textContent = file.said;
   });
 
   // --- Taking a table in: a paste, an opened file or a dropped one ---------------------------
@@ -311,14 +313,12 @@
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (!text) return;
     event.preventDefault(); // the text goes to the table, not into the box
-    begin(text, false);
+    begin(text, { paste: true });
   });
 
   async function readFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const encoding = bytes[0] === 0xFF && bytes[1] === 0xFE ? 'utf-16le'
-      : bytes[0] === 0xFE && bytes[1] === 0xFF ? 'utf-16be' : 'utf-8';
-    begin(new TextDecoder(encoding).decode(bytes), true);
+    const decoded = S.decode(new Uint8Array(await file.arrayBuffer()));
+    begin(decoded.text, { name: file.name, encoding: decoded.encoding, byteOrderMark: decoded.byteOrderMark });
   }
 
   openButton.addEventListener('click', () => fileInput.click());
@@ -340,7 +340,7 @@
 
   // The page's settings changed (precision, units, IPF GL category, separator): score again.
   document.addEventListener('wilks-settings', () => {
-    if (pendingText !== null && table) begin(pendingText, table.fromFile);
+    if (table) begin(table.text, table.source);
   });
   performance.mark('wilks-table-ready');
 })();
