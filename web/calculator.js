@@ -24,9 +24,9 @@
   const eventSelect = byId('event');         // IPF GL: 0 full power, 1 bench press
   const equipmentSelect = byId('equipment'); // IPF GL: 0 raw, 1 equipped
 
-  // The core is compiled at once from the bytes inside wilks-core.js: no fetch (a browser
-  // refuses one from disk, and one of a data: address costs tens of milliseconds). Without
-  // WebAssembly (switched off, or a browser without it) the page says so.
+  // The core is compiled at once from the bytes of wilks-core-bytes.js, loaded before this
+  // script (core_start.js says why). Without WebAssembly (switched off, or a browser without
+  // it) the page says so.
   const coreLoading = new Promise((resolve) => {
     if (typeof WebAssembly !== 'object') throw new Error('no WebAssembly');
     resolve(WilksCore());

@@ -1,13 +1,35 @@
-// Put at the head of wilks-core.js (emscripten's --pre-js): compiles the core from the bytes
-// inside the script with the browser's own base64 decoder where it has one. Emscripten's
-// decoding loop, run once and so never optimised, costs a cold start about 20 ms; the rest is
-// what the loader does itself (wasmBinaryFile is its data: address of the wasm).
-if (typeof Uint8Array.fromBase64 === 'function') {
-  Module['instantiateWasm'] = function (imports, receiveInstance) {
-    const bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1));
-    const module = new WebAssembly.Module(bytes);
-    const instance = new WebAssembly.Instance(module, imports);
-    receiveInstance(instance, module);
-    return instance.exports;
+// Put at the head of wilks-core.js (emscripten's --pre-js): where the core's wasm comes from.
+// In a browser its bytes come as base64 in wilks-core-bytes.js, which the page loads before
+// this script (a worker imports it), decoded by the browser's own decoder where it has one and
+// compiled at once. Fetching wilks-core.wasm instead, streamed or not, took longer here: every
+// step of a fetch waits for its turn among the page's tasks (and a service worker's), 20 to
+// 200 ms in all on this machine, against 2 to 6 ms for the compile itself. Under Node the
+// bytes are read from wilks-core.wasm.
+Module['instantiateWasm'] = function (imports, receiveInstance) {
+  const failed = (error) => readyPromiseReject(error);
+  const compileAtOnce = (bytes) => {
+    try {
+      const module = new WebAssembly.Module(bytes);
+      receiveInstance(new WebAssembly.Instance(module, imports), module);
+    } catch (error) {
+      failed(error);
+    }
   };
-}
+  const fromBase64 = (text) => compileAtOnce(typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64(text)
+    : Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
+  if (ENVIRONMENT_IS_NODE) {
+    compileAtOnce(readBinary(wasmBinaryFile));
+  } else if (self.wilksCoreBytes) {
+    fromBase64(self.wilksCoreBytes);
+  } else if (ENVIRONMENT_IS_WORKER) {
+    importScripts(locateFile('wilks-core-bytes.js'));
+    fromBase64(self.wilksCoreBytes);
+  } else { // a page that did not load it
+    const script = document.createElement('script');
+    script.src = locateFile('wilks-core-bytes.js');
+    script.onload = () => fromBase64(self.wilksCoreBytes);
+    script.onerror = () => failed(new Error(`${script.src} did not load`));
+    document.head.append(script);
+  }
+  return {}; // the exports come through receiveInstance
+};
