@@ -87,7 +87,7 @@
       }
       table.limit = message.next;
       progress.value = table.text.length ? message.next / table.text.length : 1;
-      progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…`;
+      progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…` + sortNote();
       if (message.width > table.width) {
         table.width = message.width; // a row wider than any before: its columns get headings
         buildHead();
@@ -105,6 +105,9 @@
       drawRows(); // now, in the same step as the end of the progress
     }
   }
+
+  const sortNote = () => (table.wantedSort
+    ? ` Строки будут упорядочены по «${scoreTitles[table.wantedSort.column]}», когда таблица будет посчитана.` : '');
 
   // --- The view: a real table, only the rows in view; the name and the scores first ----------
 
@@ -144,7 +147,7 @@
           const descending = !(now && now.column === k && now.descending);
           if (!table.done) { // the order waits for the last row
             table.wantedSort = { column: k, descending };
-            progressText.textContent = `Строки будут упорядочены по «${scoreTitles[k]}», когда таблица будет посчитана.`;
+            progressText.textContent = sortNote().trim();
             return;
           }
           sortBy(k, descending);

@@ -104,9 +104,13 @@ export const valueOf = (page, selector) => page.$eval(selector, (e) => e.value);
 export const tableReady = (page) =>
   page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
 
+// Forgets what the page said about the table before, so that tableDone waits for the next.
+const forgetLastTable = (page) => page.$eval('#table-progress-text', (p) => { p.textContent = ''; });
+
 // A text pasted into the table's box as a person does: put on the clipboard, then Ctrl+V.
 export async function pasteTable(page, text) {
   await tableReady(page);
+  await forgetLastTable(page);
   await page.evaluate((text) => navigator.clipboard.writeText(text), text);
   await page.focus('#table-paste');
   await page.keyboard.down('Control');
@@ -117,13 +121,15 @@ export async function pasteTable(page, text) {
 // A file opened through "Открыть файл…".
 export async function openFile(page, file) {
   await tableReady(page);
+  await forgetLastTable(page);
   const input = await page.$('#table-file');
   await input.uploadFile(file);
 }
 
+// The table read and scored to its end: the progress gone, the page's word about it said.
 export const tableDone = (page) => page.waitForFunction(() => document.getElementById('table-progress').hidden &&
-  !document.getElementById('table-frame').hidden && !document.getElementById('table-copy').disabled ||
-  /не посчитаны/.test(document.getElementById('table-progress-text').textContent), { timeout: 180000 });
+  /^(Строк|Без заголовка|Не найдены)/.test(document.getElementById('table-progress-text').textContent),
+{ timeout: 180000 });
 
 // The rows in the page, cell by cell, and the headings.
 export const tableRows = (page) => page.evaluate(() => [...document.querySelectorAll('#table-view tbody tr:not(.spacer)')]
