@@ -25,8 +25,8 @@ ARM64_PACKAGE_PACKAGES=(g++-aarch64-linux-gnu)
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils file man-db qemu-user)
 
 # Packages the web page adds: emscripten for the core in WebAssembly, Node for running it
-# and driving the browser, Chromium for the page tests.
-WEB_PACKAGES=(emscripten nodejs chromium)
+# and driving the browsers, Chromium and Firefox ESR for the page tests.
+WEB_PACKAGES=(emscripten nodejs chromium firefox-esr)
 
 # npm comes with some builds of nodejs and as a package of its own with Debian's: install
 # the package only when the command is missing (it conflicts with the builds that carry it).

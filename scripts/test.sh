@@ -13,7 +13,8 @@
 #   8. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
 #      under wine and qemu-aarch64 (tests/cross/run.sh).
 #   9. the web page: its core in WebAssembly under Node against the batch scorer, and the
-#      page itself in headless Chromium (screenshots in build-web/screenshots).
+#      page itself in headless Chromium, and its table and calculator in Chromium and Firefox
+#      ESR (screenshots in build-web/screenshots).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -73,7 +74,7 @@ fi
 step "Other machines: Windows x64 under wine, ARM64 Linux under qemu-aarch64"
 WILKS_NATIVE_BUILD="$ROOT/build-test" "$ROOT/tests/cross/run.sh"
 
-step "The web page: its core under Node, the page in headless Chromium"
+step "The web page: its core under Node, the page in headless Chromium and Firefox ESR"
 install_missing "${WEB_PACKAGES[@]}"
 ensure_npm
 WILKS_WEB_TESTS=ON "$ROOT/scripts/web.sh" "$ROOT/build-test"
@@ -88,3 +89,6 @@ fi
 node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$ROOT/build-test/tools/wilks-batch" \
   "$corpus"
 node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"
+node "$ROOT/tests/web/table_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-test/tools/wilks-batch" \
+  "$ROOT/build-web/screenshots"
+node "$ROOT/tests/web/calculator_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"

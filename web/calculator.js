@@ -445,9 +445,9 @@
   BitBtn1.addEventListener('click', settingsChanged);
   window.addEventListener('languagechange', settingsChanged);
 
-  // The table's box names the paste key where a keyboard is likely (a mouse or touchpad
-  // present); a phone pastes from its menu.
-  if (matchMedia('(any-pointer: fine)').matches) {
+  // The table's box names the paste key except where a finger is the pointer (a phone or a
+  // tablet, which paste from a menu).
+  if (!matchMedia('(pointer: coarse)').matches) {
     const mac = /Mac|iPhone|iPad/.test(navigator.platform);
     byId('table-paste').placeholder += mac ? ' (⌘V)' : ' (Ctrl+V)';
   }

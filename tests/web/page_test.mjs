@@ -157,9 +157,8 @@ test('every formula and unit, chosen and typed from the keyboard', async () => {
   for (const row of rows) {
     const page = await open();
     await enter(page, row);
-    await page.keyboard.press('Tab'); // the score
-    await page.keyboard.press('Tab');
-    assert.equal(await focused(page), 'formula', 'the formula row follows the score');
+    for (let i = 0; i < 4; i++) await page.keyboard.press('Shift+Tab'); // back past the fields
+    assert.equal(await focused(page), 'formula', 'the formula row comes before the fields');
     for (let i = 0; i < row.formula; i++) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Tab');
     if (row.pounds) await page.keyboard.press('ArrowDown');
@@ -198,89 +197,28 @@ async function pasteTable(page, text) {
   }, text);
 }
 const tableDone = (page) => page.waitForFunction(() => document.getElementById('table-progress').hidden &&
-  !document.getElementById('table-frame').hidden, null, { timeout: 120000 });
+  /^Строк/.test(document.getElementById('table-progress-text').textContent), null, { timeout: 120000 });
 const tableRows = (page) => page.evaluate(() => [...document.querySelectorAll('#table-view tbody tr:not(.spacer)')]
   .map((tr) => [...tr.cells].map((td) => td.textContent)));
 
-test('a table pasted from a spreadsheet, with and without its header, copied back in its order', async () => {
+// The table's reading, scoring and giving back are tested in both browsers by table_test.mjs;
+// here a file dropped on the table's panel, sorted by a score from its heading.
+test('a file dropped on the table\'s panel, sorted by DOTS from its heading', async () => {
   const page = await open({ url: httpUrl });
-  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
-  await pasteTable(page, 'Имя\tПол\tВес\tСумма\r\nИванов\tМУЖ\t100\t700\r\nПетрова\tЖ\t60\t400\r\nX\t?\t60\t400\r\n');
-  await tableDone(page);
-  assert.deepEqual(await tableRows(page), [['Иванов', 'МУЖ', '100', '700', ...lifterA],
-    ['Петрова', 'Ж', '60', '400', ...lifterB], ['X', '?', '60', '400', '', '', '', '', 'неизвестный пол']]);
-  const heads = await page.evaluate(() => [...document.querySelectorAll('#table-view th')].map((th) => th.textContent));
-  assert.deepEqual(heads, ['Имя', 'Пол', 'Вес', 'Сумма', 'Вилкс', 'DOTS', 'IPF GL', 'Вилкс 2020', 'Статус']);
-
-  // Sorted by DOTS, highest first; copied back in the pasted order.
-  await page.click('#table-view th.score button >> text=DOTS');
-  assert.equal((await tableRows(page))[0][0], 'Петрова');
-  assert.equal(await page.getAttribute('#table-view th.score:nth-of-type(6)', 'aria-sort'), 'descending');
-  await page.click('#table-copy');
-  const copied = await page.evaluate(() => navigator.clipboard.readText());
-  assert.equal(copied, 'Имя\tПол\tВес\tСумма\tВилкс\tDOTS\tIPF GL\tВилкс 2020\tСтатус\n' +
-    `Иванов\tМУЖ\t100\t700\t${lifterA.join('\t')}\nПетрова\tЖ\t60\t400\t${lifterB.join('\t')}\n` +
-    'X\t?\t60\t400\t\t\t\t\tнеизвестный пол\n');
-
-  // Rows without their header: sex, then the body weight and the total by their contents.
-  await pasteTable(page, 'Иванов\tМ\t100\t250\t700\nПетрова\tF\t60\t150\t400\n');
-  await tableDone(page);
-  assert.deepEqual((await tableRows(page)).map((r) => r.slice(5)), [lifterA, lifterB]);
-  await close(page);
-});
-
-test('a file opened or dropped: UTF-16 from a spreadsheet, the database\'s columns, downloaded as CSV', async () => {
-  const page = await open(); // from disk: no worker there, the page scores it itself
   await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
-  const csv = 'Name,Sex,Event,Equipment,BodyweightKg,TotalKg\r\n"Doe, John",M,SBD,Raw,100,700\r\n' +
-              '"Two\nLines",F,SBD,Raw,60,400\r\n';
-  const utf16 = [0xFF, 0xFE, ...[...csv].flatMap((c) => [c.charCodeAt(0) & 0xFF, c.charCodeAt(0) >> 8])];
-  await page.setInputFiles('#table-file', { name: 'meet.csv', mimeType: 'text/csv', buffer: Buffer.from(utf16) });
-  await tableDone(page);
-  assert.deepEqual(await tableRows(page), [['Doe, John', 'M', 'SBD', 'Raw', '100', '700', ...lifterA],
-    ['Two\nLines', 'F', 'SBD', 'Raw', '60', '400', ...lifterB]]);
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#table-download')]);
-  const saved = readFileSync(await download.path(), 'utf8');
-  assert.equal(saved, '\uFEFFName,Sex,Event,Equipment,BodyweightKg,TotalKg,Вилкс,DOTS,IPF GL,Вилкс 2020,Статус\r\n' +
-    `"Doe, John",M,SBD,Raw,100,700,${lifterA.join(',')}\r\n"Two\nLines",F,SBD,Raw,60,400,${lifterB.join(',')}\r\n`);
-
-  // Dropped on the table's panel.
   await page.evaluate(() => {
     const data = new DataTransfer();
-    data.items.add(new File(['Sex;Вес;Сумма\nЖЕН;60;400\n'], 'ru.csv', { type: 'text/csv' }));
+    data.items.add(new File(['Имя;Пол;Вес;Сумма\nИванов;МУЖ;100;700\nПетрова;ЖЕН;60;400\n'], 'ru.csv', { type: 'text/csv' }));
     document.getElementById('table-section').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true,
                                                                                      cancelable: true }));
   });
   await page.waitForFunction(() => [...document.querySelectorAll('#table-view tbody td')].some((td) => td.textContent === 'ЖЕН'));
   await tableDone(page);
-  assert.deepEqual(await tableRows(page), [['ЖЕН', '60', '400', ...lifterB]]);
-  await close(page);
-});
-
-test('100,000 rows: scored off the page\'s thread, the calculator answering meanwhile, few rows in the page', async () => {
-  const page = await open({ url: httpUrl });
-  let text = 'Name\tSex\tBodyweightKg\tTotalKg\n';
-  for (let i = 0; i < 100000; i++) text += i === 70000 ? 'bad\tQ\t1\t1\n' : `L${i}\t${i % 2 ? 'F' : 'M'}\t${i % 2 ? 60 : 100}\t${i % 2 ? 400 : 700}\n`;
-  await pasteTable(page, text);
-  await page.focus('#Edit1');
-  await page.keyboard.type('100');
-  await page.focus('#Edit2');
-  await page.keyboard.type('700');
-  assert.equal(await score(page), '426.0124', 'the calculator answers while the table is scored');
-  const progressWhileTyping = await page.evaluate(() => document.getElementById('table-progress').value);
-  await tableDone(page);
-  console.log(`  100,000 rows: the calculator answered with the table ${(progressWhileTyping * 100).toFixed(0)} % scored`);
-  const inPage = await page.evaluate(() => document.querySelectorAll('#table-view tbody tr').length);
-  assert.ok(inPage < 200, `${inPage} rows in the page`);
-  // The malformed row keeps its place, with its status.
-  await page.evaluate(() => {
-    const frame = document.getElementById('table-frame');
-    frame.scrollTop = frame.scrollHeight * 0.7;
-  });
-  await page.waitForFunction(() => [...document.querySelectorAll('#table-view tbody td')].some((td) => td.textContent === 'bad'));
-  const bad = (await tableRows(page)).find((r) => r[0] === 'bad');
-  assert.deepEqual(bad.slice(4), ['', '', '', '', 'неизвестный пол']);
-  assert.equal(await page.getAttribute('#table-view', 'aria-rowcount'), '100001');
+  assert.deepEqual(await tableRows(page), [['Иванов', ...lifterA, 'МУЖ', '100', '700'],
+    ['Петрова', ...lifterB, 'ЖЕН', '60', '400']]);
+  await page.click('#table-view th.score button >> text=DOTS');
+  assert.equal((await tableRows(page))[0][0], 'Петрова');
+  assert.equal(await page.getAttribute('#table-view th.score:nth-of-type(3)', 'aria-sort'), 'descending');
   await close(page);
 });
 
@@ -314,9 +252,9 @@ test('the score follows every keystroke and the sex selector', async () => {
 test('the precision panel: 7 by keyboard, bounds on leaving, cancel, refill', async () => {
   const page = await open();
   await enter(page, { weight: '100', total: '700' });
-  // Shift+Tab from the sex selector reaches the menu, past the formula row.
-  await page.focus('#ComboBox1');
-  for (let i = 0; i < 4; i++) await page.keyboard.press('Shift+Tab');
+  // Tab from the score reaches the menu.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'N4');
   await page.keyboard.press('Enter');
   assert.ok(await isOpen(page, 'Form2'));
@@ -679,16 +617,15 @@ test('a change of the browser\'s language takes effect at once', async () => {
 
 test('keyboard only, in the designed tab order', async () => {
   const page = await open();
-  // Round the window as in the desktop program: Tab from the score comes back to the window's
-  // first control (the formula row above the fields), not out of the page; Shift+Tab from
-  // there goes on to the menu. IPF GL's event and equipment join the round when shown.
+  // The window's controls in the desktop's order, the formula row above the fields first;
+  // Tab from the score goes on to the menu and the table (both browsers: calculator_test.mjs).
+  // IPF GL's event and equipment join when shown.
   const order = [await focused(page)];
-  for (let i = 0; i < 12; i++) {
+  for (let i = 0; i < 5; i++) {
     await page.keyboard.press('Tab');
     order.push(await focused(page));
   }
-  assert.deepEqual(order, ['ComboBox1', 'Edit1', 'Edit2', 'Edit3', 'formula', 'units', 'ComboBox1', 'Edit1', 'Edit2',
-                           'Edit3', 'formula', 'units', 'ComboBox1']);
+  assert.deepEqual(order, ['ComboBox1', 'Edit1', 'Edit2', 'Edit3', 'N4', 'N5']);
   await page.selectOption('#formula', '2');
   await page.focus('#units');
   const gl = [];
@@ -698,18 +635,15 @@ test('keyboard only, in the designed tab order', async () => {
   }
   assert.deepEqual(gl, ['event', 'equipment', 'ComboBox1']);
   await page.selectOption('#formula', '0');
-  await page.focus('#ComboBox1');
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Tab');
+  await page.focus('#N4');
   const back = [];
-  for (let i = 0; i < 7; i++) {
+  for (let i = 0; i < 6; i++) {
     await page.keyboard.press('Shift+Tab');
     back.push(await focused(page));
   }
-  assert.deepEqual(back, ['Edit2', 'Edit1', 'ComboBox1', 'units', 'formula', 'N5', 'N4']);
+  assert.deepEqual(back, ['Edit3', 'Edit2', 'Edit1', 'ComboBox1', 'units', 'formula']);
   // Tabbing into a field selects its whole text.
-  for (let i = 0; i < 5; i++) await page.keyboard.press('Tab');
+  for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
   await page.keyboard.type('100');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Shift+Tab');
@@ -1129,69 +1063,11 @@ test('served over HTTP: installable, and it scores with the server gone; a new v
   rmSync(profile, { recursive: true, force: true });
 });
 
-test('from a static server as from disk; screenshots; load figures', async () => {
+test('from a static server as from disk; screenshots', async () => {
   const page = await open({ url: httpUrl });
   await enter(page, { weight: '100', total: '700' });
   assert.equal(await score(page), '426.0124');
   await close(page);
-
-  // Start-up beside a plain page with the same fields (the page's own HTML and style sheet
-  // without its scripts), both from disk, loaded alternately in fresh contexts: the page is
-  // ready when it is painted and its core answers, the plain page when it is painted. Then
-  // one keystroke, from its keydown to the score written, and the part of that spent in the
-  // page's own handler. The clock is the machine's: a busy machine stretches every figure.
-  const plain = mkdtempSync(path.join(os.tmpdir(), 'wilks-plain-'));
-  for (const file of ['style.css', 'lifter.png']) cpSync(path.join(site, file), path.join(plain, file));
-  const html = readFileSync(path.join(site, 'index.html'), 'utf8');
-  const withoutScripts = html.replace(/<script\b[^>]*><\/script>\n?/g, '');
-  assert.ok(withoutScripts.length < html.length && !withoutScripts.includes('<script'));
-  writeFileSync(path.join(plain, 'index.html'), withoutScripts);
-  const painted = () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
-  const runs = [];
-  for (let i = 0; i < 15; i++) {
-    const p = await open();
-    await p.waitForFunction(painted);
-    await p.evaluate(() => {
-      const k = (window.keystroke = {});
-      document.addEventListener('keydown', (e) => { if (e.key === '1') k.down ??= performance.now(); }, true);
-      document.addEventListener('input', () => { k.handler ??= performance.now(); }, true);
-      document.addEventListener('input', () => { k.answered ??= performance.now(); });
-    });
-    await p.keyboard.press('Tab');
-    await p.keyboard.type('1');
-    // The core's own start-up, apart from the browser's: a second instance, decoded and compiled.
-    const instantiate = await p.evaluate(() => {
-      const start = performance.now();
-      WilksCore();
-      return performance.now() - start;
-    });
-    const run = await p.evaluate((instantiate) => ({
-      instantiate,
-      parsed: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
-      core: performance.getEntriesByName('wilks-ready')[0].startTime,
-      painted: performance.getEntriesByName('first-contentful-paint')[0].startTime,
-      keystroke: window.keystroke.answered - window.keystroke.down,
-      handler: window.keystroke.answered - window.keystroke.handler,
-    }), instantiate);
-    run.ready = Math.max(run.core, run.painted);
-    await close(p);
-
-    const context = await (await browserFor('en-US')).newContext();
-    const q = await context.newPage();
-    await q.goto(pathToFileURL(path.join(plain, 'index.html')).href);
-    run.plain = await (await q.waitForFunction(painted)).jsonValue();
-    await context.close();
-    runs.push(run);
-  }
-  rmSync(plain, { recursive: true, force: true });
-  const median = (key) => runs.map((r) => r[key]).sort((a, b) => a - b)[runs.length >> 1];
-  console.log(`  start-up from file://, medians of ${runs.length} alternate loads (load average ` +
-              `${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores): the page parsed ${median('parsed').toFixed(1)} ms, ` +
-              `its core ready ${median('core').toFixed(1)} ms, painted and ready ${median('ready').toFixed(1)} ms after ` +
-              `navigation start; a plain page with the same fields painted ${median('plain').toFixed(1)} ms: ` +
-              `${(median('ready') / median('plain')).toFixed(2)} times (goal: at most 1.2); the core alone starts in ` +
-              `${median('instantiate').toFixed(1)} ms; the first keystroke answered ${median('keystroke').toFixed(1)} ms ` +
-              `after its keydown, ${median('handler').toFixed(1)} ms of it in the page's handler`);
 
   const desktop = await open();
   await enter(desktop, { weight: '100', total: '700' });
@@ -1224,7 +1100,7 @@ for (const { name, body } of chosen) {
 // when it is installed) must stay under 150 KB; everything is printed.
 const files = readdirSync(site).map((f) => [f, statSync(path.join(site, f)).size]);
 const total = files.reduce((sum, [, size]) => sum + size, 0);
-const atStart = ['index.html', 'style.css', 'calculator.js', 'wilks-core.js', 'lifter.png'];
+const atStart = ['index.html', 'style.css', 'calculator.js', 'wilks-core-bytes.js', 'wilks-core.js', 'lifter.png'];
 const start = files.filter(([f]) => atStart.includes(f)).reduce((sum, [, size]) => sum + size, 0);
 console.log(`  page size: ${files.map(([f, s]) => `${f} ${(s / 1024).toFixed(1)} KB`).join(', ')}; ` +
             `${(total / 1024).toFixed(1)} KB in all, ${(start / 1024).toFixed(1)} KB loaded before it answers ` +

@@ -1,0 +1,144 @@
+// The page scoring a meet's table, side by side with the native batch scorer on the same file:
+// CPU seconds per 100,000 rows and wall seconds. The page in headless Chromium and Firefox ESR
+// (the CPU of every process of the browser, the worker's included, while the table is read and
+// scored), and its pieces under Node, the same code without a browser: reading the records
+// alone, reading and scoring (table-sheet.js and table-worker.js around the core), and the
+// core's scoreRows alone.
+//
+//   node bench/page_table.mjs SITE_FOLDER WILKS_BATCH TABLE.csv
+// (bench/page_table_compare.sh makes the table and runs this.)
+import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import vm from 'node:vm';
+
+const [site, batch, tableFile] = process.argv.slice(2).map((a) => path.resolve(a));
+const require = createRequire(path.resolve('tests/web/package.json'));
+const puppeteer = (await import(require.resolve('puppeteer-core'))).default;
+const text = readFileSync(tableFile, 'utf8');
+const rows = text.split('\n').length - 2;
+const per100k = (seconds) => (seconds * 100000 / rows).toFixed(2);
+const lines = [];
+const report = (what, cpu, wall) => {
+  lines.push([what, per100k(cpu), wall === undefined ? '' : per100k(wall)]);
+  console.log(`  ${what}: ${per100k(cpu)} CPU s${wall === undefined ? '' : `, ${per100k(wall)} wall s`} per 100,000 rows`);
+};
+const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
+
+// --- Native --------------------------------------------------------------------------------
+function native() {
+  const run = spawnSync('/usr/bin/time', ['-f', '%U %S %e', batch, '--table', '--formula', 'wilks,dots,gl,wilks2020', tableFile],
+                        { maxBuffer: 1 << 30 });
+  const [user, system, wall] = run.stderr.toString().trim().split('\n').at(-1).split(' ').map(Number);
+  return { cpu: user + system, wall };
+}
+
+// --- The page's code under Node ------------------------------------------------------------
+async function underNode() {
+  const context = { self: {}, console, TextDecoder, TextEncoder, setTimeout };
+  vm.createContext(context);
+  for (const file of ['table-sheet.js', 'table-worker.js']) {
+    vm.runInContext(`${readFileSync(path.join(site, file), 'utf8')}\nthis.${file === 'table-sheet.js' ? 'WilksSheet = WilksSheet' : 'WilksTable = WilksTable'};`, context);
+  }
+  const core = await require(path.join(site, 'wilks-core.js'))();
+  const settings = { units: 0, event: 0, equipment: 0, precision: 4, separator: '.' };
+  const cpu = () => { const u = process.cpuUsage(); return (u.user + u.system) / 1e6; };
+  const timed = async (body) => {
+    const start = cpu();
+    await body();
+    return cpu() - start;
+  };
+  const read = await timed(() => {
+    for (let position = 0; position < text.length;) position = context.WilksSheet.readRecords(text, ',', position, 2000).next;
+  });
+  const packed = [];
+  const whole = await timed(() => context.WilksTable.run(core, text, settings, (m) => {
+    if (m.type === 'rows') packed.push(m.scores.length);
+  }, async () => true, 2000));
+  // The core alone: the same rows as the page hands them over, a slice a call.
+  const slice = Array.from({ length: 2000 }, (_, i) => `${i % 2}00\x1F${60 + (i % 50)}.5\x1F${400 + i}`).join('\x1E');
+  const coreOnly = await timed(() => {
+    for (let done = 0; done < rows; done += 2000) core.scoreRows(slice, 0, 0, 4, '.');
+  });
+  return { read, whole, coreOnly };
+}
+
+// --- The page in a browser -----------------------------------------------------------------
+// The CPU seconds of a process and all its descendants, from /proc.
+function treeCpu(pid) {
+  const ticks = 100; // USER_HZ
+  const stats = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      stats.push({ pid: Number(entry), ppid: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / ticks });
+    } catch (e) { /* gone */ }
+  }
+  const tree = new Set([pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const s of stats) if (tree.has(s.ppid) && !tree.has(s.pid)) { tree.add(s.pid); grew = true; }
+  }
+  return stats.filter((s) => tree.has(s.pid)).reduce((sum, s) => sum + s.cpu, 0);
+}
+
+async function inBrowser(name, url) {
+  const browser = await (name === 'firefox'
+    ? puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi', executablePath: '/usr/bin/firefox-esr', headless: true })
+    : puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] }));
+  const runs = [];
+  for (let round = 0; round < 3; round++) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
+    await new Promise((resolve) => setTimeout(resolve, 500)); // the start settled
+    const input = await page.$('#table-file');
+    const cpuBefore = treeCpu(browser.process().pid);
+    const start = Date.now();
+    await input.uploadFile(tableFile);
+    await page.waitForFunction(() => document.getElementById('table-progress').hidden &&
+      /^Строк/.test(document.getElementById('table-progress-text').textContent), { timeout: 600000, polling: 50 });
+    runs.push({ wall: (Date.now() - start) / 1000, cpu: treeCpu(browser.process().pid) - cpuBefore });
+    await context.close();
+  }
+  await browser.close();
+  return { cpu: median(runs.map((r) => r.cpu)), wall: median(runs.map((r) => r.wall)) };
+}
+
+// The site over HTTP, for the worker.
+const http = await import('node:http');
+const server = http.createServer((request, response) => {
+  const file = path.join(site, new URL(request.url, 'http://x').pathname.replace(/\/$/, '/index.html'));
+  try {
+    const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+    const body = readFileSync(file);
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
+  } catch (e) {
+    response.writeHead(404).end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+console.log(`table: ${rows.toLocaleString('en')} rows, ${(text.length / 1e6).toFixed(1)} MB`);
+const nativeRuns = [native(), native(), native()];
+const nativeCpu = median(nativeRuns.map((r) => r.cpu));
+report('wilks-batch --table (native)', nativeCpu, median(nativeRuns.map((r) => r.wall)));
+const pieces = await underNode();
+report('page code under Node: reading the records alone', pieces.read);
+report('page code under Node: reading and scoring (WilksTable.run)', pieces.whole);
+report('page code under Node: the core\'s scoreRows alone', pieces.coreOnly);
+const results = {};
+for (const name of ['chromium', 'firefox']) {
+  results[name] = await inBrowser(name, url);
+  report(`the page in ${name} (every process of the browser)`, results[name].cpu, results[name].wall);
+}
+server.close();
+for (const name of Object.keys(results)) {
+  console.log(`${name}: the page costs ${(results[name].cpu / nativeCpu).toFixed(1)} times the native scorer's CPU ` +
+              `(goal: at most 3), ${(results[name].wall / median(nativeRuns.map((r) => r.wall))).toFixed(1)} times its wall time`);
+}
