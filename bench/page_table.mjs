@@ -41,7 +41,7 @@ async function underNode() {
   for (const file of ['table-sheet.js', 'table-worker.js']) {
     vm.runInContext(`${readFileSync(path.join(site, file), 'utf8')}\nthis.${file === 'table-sheet.js' ? 'WilksSheet = WilksSheet' : 'WilksTable = WilksTable'};`, context);
   }
-  const core = await require(path.join(site, 'wilks-core.js'))();
+  const core = await require(path.join(site, 'wilks-core-fast.js'))(); // the worker's
   const settings = { units: 0, event: 0, equipment: 0, precision: 4, separator: '.' };
   const cpu = () => { const u = process.cpuUsage(); return (u.user + u.system) / 1e6; };
   const timed = async (body) => {

@@ -24,7 +24,7 @@ done
 
 # Debian's emscripten needs Debian's node modules (acorn) on Node's path.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DWILKS_PICTURE="$ROOT/build-web/lifter.png" -DWILKS_APP_ICONS="$ROOT/build-web/icons" -DWILKS_BUILD_TESTS="${WILKS_WEB_TESTS:-OFF}" >/dev/null
 cmake --build "$ROOT/build-web" -j "$(build_jobs)"
 echo "The page: file://$ROOT/build-web/web/site/index.html"

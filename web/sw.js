@@ -7,7 +7,7 @@
 const VERSION = '@WILKS_SITE_VERSION@';
 const CACHE = `wilks-${VERSION}`;
 const FILES = ['index.html', 'calculator.js', 'style.css', 'table.js', 'table-sheet.js', 'table-export.js', 'table-worker.js', 'wilks-core.js',
-               'wilks-core-bytes.js', 'lifter.png',
+               'wilks-core-bytes.js', 'wilks-core-fast.js', 'wilks-core-fast-bytes.js', 'lifter.png',
                'icon-192.png', 'icon-512.png', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {

@@ -91,25 +91,37 @@ const WilksSheet = (() => {
     const starts = [];
     const n = text.length;
     const d = delimiter.charCodeAt(0);
+    // Where the next quote, LF and CR are: found by the browser's own search, so that a record
+    // is crossed in a few jumps instead of a character at a time.
+    let quote = -1, lf = -1, cr = -1;
+    const next = (c, from) => { const at = text.indexOf(c, from); return at < 0 ? n : at; };
     let i = position;
     while (i < n && starts.length < limit) {
-      starts.push(i);
-      let fieldStart = true;
-      while (i < n) {
-        const c = text.charCodeAt(i);
-        if (c === 10) { i++; break; }
-        if (c === 13) { i += text.charCodeAt(i + 1) === 10 ? 2 : 1; break; }
-        if (c === 34 && fieldStart) { // a quoted field: up to its closing quote
-          for (i++; ; i += 2) {
-            i = text.indexOf('"', i);
-            if (i < 0 || text.charCodeAt(i + 1) !== 34) break;
-          }
-          if (i < 0) i = n - 1; // open to the end
-          fieldStart = false;
-        } else {
-          fieldStart = c === d;
+      const start = i;
+      starts.push(start);
+      for (;;) { // from i on inside the record, up to its end
+        if (quote < i) quote = next('"', i);
+        if (lf < i) lf = next('\n', i);
+        if (cr < i) cr = next('\r', i);
+        const end = Math.min(lf, cr);
+        if (quote > end || quote === n) { // no quote before the line end: the record ends there
+          i = end >= n ? n : end + (end === cr && text.charCodeAt(end + 1) === 10 ? 2 : 1);
+          break;
         }
-        i++;
+        if (quote === start || text.charCodeAt(quote - 1) === d) { // it opens a quoted field
+          let j = quote + 1;
+          for (; ; j += 2) {
+            j = text.indexOf('"', j);
+            if (j < 0 || text.charCodeAt(j + 1) !== 34) break;
+          }
+          if (j < 0) { // open to the end
+            i = n;
+            break;
+          }
+          i = j + 1;
+        } else {
+          i = quote + 1; // a quote inside a field is an ordinary character
+        }
       }
     }
     return { starts, next: Math.min(i, n) };
@@ -141,6 +153,30 @@ const WilksSheet = (() => {
       if (end === record.length) return fields;
       start = end + 1;
     }
+  }
+
+  // The values of the fields at `columns` (ascending) of a record, and how many fields it has,
+  // without taking the others apart: a results database's row has 42, the scores need 5.
+  function valuesAt(record, delimiter, columns, out) {
+    let column = 0, wanted = 0;
+    for (let start = 0; ;) {
+      let i = start;
+      if (record.charCodeAt(i) === 34) {
+        for (i++; ; i += 2) {
+          i = record.indexOf('"', i);
+          if (i < 0 || record.charCodeAt(i + 1) !== 34) break;
+        }
+        i = i < 0 ? record.length : i + 1;
+      }
+      let end = record.indexOf(delimiter, i);
+      if (end < 0) end = record.length;
+      while (wanted < columns.length && columns[wanted] === column) out[wanted++] = valueOf(record.slice(start, end));
+      column++;
+      if (end === record.length) break;
+      start = end + 1;
+    }
+    for (; wanted < columns.length; wanted++) out[wanted] = undefined;
+    return column;
   }
 
   // A field's value: a quoted one without its quotes, its doubled quotes single; text after
@@ -253,6 +289,6 @@ const WilksSheet = (() => {
     return { separator: browserSeparator, source: 'browser' };
   }
 
-  return { decode, encode, findDelimiter, readRecords, lineEndLength, splitRecord, valueOf, asField, columnsByName,
+  return { decode, encode, findDelimiter, readRecords, lineEndLength, splitRecord, valuesAt, valueOf, asField, columnsByName,
            columnsByContents, findSeparator, sexOf, normalized };
 })();

@@ -5,7 +5,7 @@
 'use strict';
 
 const inWorker = typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope;
-if (inWorker) importScripts('table-sheet.js', 'wilks-core.js');
+if (inWorker) importScripts('table-sheet.js', 'wilks-core-fast.js'); // the core built for speed
 
 const WilksTable = (() => {
   const S = WilksSheet;
@@ -32,29 +32,33 @@ const WilksTable = (() => {
     const c = table.columns;
     const out = new Array(starts.length);
     const asked = [], askedAt = [], noGl = [];
+    // The columns the scores read, in the order of the record, and where each value lands.
+    const wanted = [c.sex, c.weight, c.total, c.event, c.equipment].map((column, k) => [column, k])
+      .filter(([column]) => column >= 0).sort((a, b) => a[0] - b[0]);
+    const columns = wanted.map(([column]) => column);
+    const found = [], value = [];
     let width = 0;
     for (let k = 0; k < starts.length; k++) {
       const end = k + 1 < starts.length ? starts[k + 1] : next;
       const record = text.slice(starts[k], end - S.lineEndLength(text, starts[k], end));
-      const fields = S.splitRecord(record, table.delimiter);
-      width = Math.max(width, fields.length);
+      const count = S.valuesAt(record, table.delimiter, columns, found);
+      for (let w = 0; w < wanted.length; w++) value[wanted[w][1]] = found[w];
+      width = Math.max(width, count);
       if (record === '') {
         out[k] = '\t\t\t\t';
       } else if (c.sex < 0 || c.weight < 0 || c.total < 0) {
         out[k] = '\t\t\t\t'; // no columns to score: the page says so for the whole table
-      } else if (fields.length <= Math.max(c.sex, c.weight, c.total)) {
+      } else if (count <= Math.max(c.sex, c.weight, c.total)) {
         out[k] = '\t\t\t\tнет нужных столбцов';
       } else {
-        const sex = S.sexOf(S.valueOf(fields[c.sex]));
+        const sex = S.sexOf(value[0]);
         if (sex < 0) {
           out[k] = '\t\t\t\tнеизвестный пол';
           continue;
         }
-        const event = c.event >= 0 ? eventOf(S.valueOf(fields[c.event] ?? ''), settings.event) : settings.event;
-        const equipment = c.equipment >= 0 ? equipmentOf(S.valueOf(fields[c.equipment] ?? ''), settings.equipment)
-                                           : settings.equipment;
-        asked.push(`${sex}${Math.max(event, 0)}${Math.max(equipment, 0)}\x1F` +
-                   `${noNumberText(S.valueOf(fields[c.weight]))}\x1F${noNumberText(S.valueOf(fields[c.total]))}`);
+        const event = c.event >= 0 ? eventOf(value[3] ?? '', settings.event) : settings.event;
+        const equipment = c.equipment >= 0 ? equipmentOf(value[4] ?? '', settings.equipment) : settings.equipment;
+        asked.push(`${sex}${Math.max(event, 0)}${Math.max(equipment, 0)}\x1F${noNumberText(value[1])}\x1F${noNumberText(value[2])}`);
         askedAt.push(k);
         noGl.push(event < 0 || equipment < 0);
       }
@@ -112,7 +116,7 @@ const WilksTable = (() => {
 
 // In a worker: one table at a time; a newer one stops the one before between two slices.
 if (inWorker) {
-  const coreLoading = WilksCore();
+  const coreLoading = WilksCoreFast();
   let current = 0;
   self.onmessage = async ({ data }) => {
     current = data.id;

@@ -63,9 +63,21 @@
     else scoreHere(text, id);
   }
 
-  // Without a worker: the same steps here, a slice of rows between two frames.
+  // Without a worker: the same steps here, a slice of rows between two frames, by the core
+  // built for speed (the page's own is built for size), loaded when first needed.
+  let fastCore = null;
+  function loadFastCore() {
+    const load = (src) => new Promise((resolve, reject) => {
+      const script = Object.assign(document.createElement('script'), { src, async: false, onload: resolve, onerror: reject });
+      document.head.append(script);
+    });
+    fastCore ??= Promise.all([load('wilks-core-fast-bytes.js'), load('wilks-core-fast.js')])
+      .then(() => WilksCoreFast(), () => window.wilksPage().core);
+    return fastCore;
+  }
+
   async function scoreHere(text, id) {
-    const core = await window.wilksPage().core;
+    const core = await loadFastCore();
     if (id !== lastId) return;
     await WilksTable.run(core, text, settings(), (message) => receive({ id, ...message }),
       () => new Promise((resolve) => setTimeout(() => resolve(id === lastId), 0)), 500);
@@ -88,13 +100,12 @@
       table.limit = message.next;
       progress.value = table.text.length ? message.next / table.text.length : 1;
       progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…` + sortNote();
-      if (message.width > table.width) {
+      const wider = message.width > table.width;
+      if (wider) {
         table.width = message.width; // a row wider than any before: its columns get headings
         buildHead();
-      } else {
-        view.setAttribute('aria-rowcount', '-1');
       }
-      render();
+      render(wider);
     } else if (message.type === 'done') {
       table.done = true;
       progress.hidden = true;
@@ -169,16 +180,24 @@
 
   let rowHeight = 0;
   let rendering = false;
-  function render() {
+  let renderForced = false;
+  function render(force = true) {
+    renderForced ||= force;
     if (rendering || !table) return;
     rendering = true;
     requestAnimationFrame(() => {
       rendering = false;
-      drawRows();
+      const forced = renderForced;
+      renderForced = false;
+      drawRows(forced);
     });
   }
 
-  function drawRows() {
+  // The rows drawn last: while rows arrive below the view, only the spacer under them grows
+  // (a wide table's rows cost a frame tens of milliseconds to build again).
+  let drawn = null;
+
+  function drawRows(force = true) {
     if (!table || !table.columns) return;
     const body = view.tBodies[0];
     const available = table.order ? table.order.length : rowCount();
@@ -187,6 +206,12 @@
     const headHeight = view.tHead.offsetHeight;
     const first = Math.min(available, Math.max(0, Math.floor((frame.scrollTop - headHeight) / rowHeight) - 5));
     const last = Math.min(available, first + Math.ceil(frame.clientHeight / rowHeight) + 10);
+    if (!force && drawn && drawn.table === table && drawn.first === first && drawn.last === last &&
+        drawn.order === table.order && body.lastElementChild) {
+      body.lastElementChild.firstElementChild.style.height = `${Math.max(0, available - last) * rowHeight}px`;
+      return;
+    }
+    drawn = { table, first, last, order: table.order };
     const spacer = (height) => {
       const tr = document.createElement('tr');
       tr.className = 'spacer';
@@ -219,14 +244,14 @@
     }
     rows.push(spacer(Math.max(0, available - last) * rowHeight));
     body.replaceChildren(...rows);
-    const drawn = body.rows[1];
-    if (drawn && drawn.offsetHeight && Math.abs(drawn.offsetHeight - rowHeight) > 0.5) {
-      rowHeight = drawn.offsetHeight; // the real height, for the next frame
+    const firstRow = body.rows[1];
+    if (firstRow && firstRow.offsetHeight && Math.abs(firstRow.offsetHeight - rowHeight) > 0.5) {
+      rowHeight = firstRow.offsetHeight; // the real height, for the next frame
       render();
     }
   }
-  frame.addEventListener('scroll', render);
-  window.addEventListener('resize', render);
+  frame.addEventListener('scroll', () => render(false));
+  window.addEventListener('resize', () => render());
 
   // --- Sorting by a score: compared as decimal texts, never as binary numbers ----------------
 
@@ -345,5 +370,7 @@
   document.addEventListener('wilks-settings', () => {
     if (table) begin(table.text, table.source);
   });
+  // The worker starts now, while the page is idle: its core compiled before a table comes.
+  startWorker();
   performance.mark('wilks-table-ready');
 })();
