@@ -12,6 +12,16 @@ const WilksExport = (() => {
   const delimiterNames = { ',': 'запятую', ';': 'точку с запятой', '\t': 'табуляцию' };
   const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16', 'utf-16be': 'UTF-16 (BE)', 'windows-1251': 'Windows-1251' };
 
+  // The score columns' titles for a table: one whose name the table has already (the results
+  // database's own Dots, Wilks, Goodlift) gets " (калькулятор)", as the batch scorer adds
+  // " (wilks-batch)", so that neither is taken for the other.
+  const sameNames = [['вилкс', 'wilks'], ['dots'], ['ipf gl', 'goodlift', 'ipfgl', 'gl'], ['вилкс 2020', 'wilks 2020', 'wilks2020'],
+                     ['статус', 'status']];
+  function titlesFor(header) {
+    const names = new Set((header ?? []).map(S.normalized));
+    return scoreTitles.map((title, k) => (sameNames[k].some((n) => names.has(n)) ? `${title} (калькулятор)` : title));
+  }
+
   // Whether the page found what it needs to score the table.
   const scorable = (table) => table.columns.sex >= 0 && table.columns.weight >= 0 && table.columns.total >= 0;
 
@@ -33,7 +43,7 @@ const WilksExport = (() => {
       const headerText = text.slice(0, table.headerEnd);
       const endLength = S.lineEndLength(text, 0, table.headerEnd);
       const record = headerText.slice(0, headerText.length - endLength);
-      line({ record, values: table.header, count: table.header.length }, scoreTitles,
+      line({ record, values: table.header, count: table.header.length }, titlesFor(table.header),
            endLength ? headerText.slice(-endLength) : '\n');
     }
     for (let i = 0; i < table.starts.length; i++) {

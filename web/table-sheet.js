@@ -216,8 +216,8 @@ const WilksSheet = (() => {
     totalAny: ['total', 'сумма'],
     event: ['event', 'дисциплина'],
     equipment: ['equipment', 'экипировка'],
-    name: ['name', 'имя', 'фио', 'ф. и. о.', 'ф.и.о.', 'фамилия', 'фамилия и имя', 'фамилия, имя', 'участник',
-           'спортсмен', 'lifter', 'athlete'],
+    name: ['name', 'имя', 'фио', 'ф. и. о.', 'ф.и.о.', 'фамилия', 'фамилия имя', 'фамилия и имя', 'фамилия, имя',
+           'имя фамилия', 'участник', 'спортсмен', 'lifter', 'athlete'],
   };
   const find = (header, list) => header.findIndex((h) => list.includes(h));
 

@@ -10,7 +10,7 @@ const measure = async (name, url, ready, warm) => {
   const browser = await B.launch(name);
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
-  if (warm) await page.goto(url);
+  if (warm) { await page.goto(url); if (ready) await page.evaluate(() => navigator.serviceWorker.ready); }
   await page.goto(url);
   const r = await page.waitForFunction((ready) => {
     const fcp = performance.getEntriesByName('first-contentful-paint')[0]?.startTime;

@@ -33,7 +33,10 @@ const fixture = (name, bytes) => {
 function batchScored(input, ...options) {
   const run = spawnSync(batch, ['--table', '--formula', 'wilks,dots,gl,wilks2020', ...options], { input });
   assert.ok(run.status === 0 || run.status === 1, `wilks-batch: ${run.stderr}`); // 1: rows it could not score
-  return run.stdout.toString('utf8').replace(/Wilks(.)DOTS\1IPF GL\1Wilks 2020\1Status/, 'Вилкс$1DOTS$1IPF GL$1Вилкс 2020$1Статус');
+  const titles = { Wilks: 'Вилкс', DOTS: 'DOTS', 'IPF GL': 'IPF GL', 'Wilks 2020': 'Вилкс 2020', Status: 'Статус' };
+  return run.stdout.toString('utf8').replace(/^(.*?)((?:[,;\t](?:Wilks|DOTS|IPF GL|Wilks 2020|Status)(?: \(wilks-batch\))?){5})(\r?\n)/,
+    (_, before, added, end) => before + added.replace(/(Wilks 2020|Wilks|DOTS|IPF GL|Status)( \(wilks-batch\))?/g,
+      (__, title, ours) => titles[title] + (ours ? ' (калькулятор)' : '')) + end);
 }
 
 const progressText = (page) => B.textOf(page, '#table-progress-text');
@@ -167,6 +170,12 @@ test('a file comes back with its own line ends, delimiter and short rows; a past
   await B.tableDone(page);
   const file = await B.download(page);
   assert.equal(file.bytes.toString('utf8'), batchScored(csv).replace('"expected at least 5 fields, found 2"', 'нет нужных столбцов'));
+  // The results database's own Dots and Wilks columns: the page's get " (калькулятор)".
+  const database = 'Name,Sex,BodyweightKg,TotalKg,Dots,Wilks\r\n"Doe, John",M,82.5,600,406.44,401.94\r\n';
+  await B.openFile(page, fixture('database.csv', database));
+  await B.tableDone(page);
+  assert.equal((await B.download(page)).bytes.toString('utf8'), batchScored(database));
+  assert.match(batchScored(database), /,Вилкс \(калькулятор\),DOTS \(калькулятор\),IPF GL,/);
   // A paste: copied back as tab-separated text with its own line ends; its download says which
   // delimiter it chose (not the decimal separator).
   const tsv = 'Имя\tПол\tВес\tСумма\r\nИванов\tМ\t100,5\t700\r\n';
