@@ -95,7 +95,7 @@ async function inBrowser(name, url) {
     const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
-    await new Promise((resolve) => setTimeout(resolve, 500)); // the start settled
+    await new Promise((resolve) => setTimeout(resolve, 4000)); // the start settled, the worker's core compiled
     const input = await page.$('#table-file');
     const cpuBefore = treeCpu(browser.process().pid);
     const start = Date.now();

@@ -370,7 +370,9 @@
   document.addEventListener('wilks-settings', () => {
     if (table) begin(table.text, table.source);
   });
-  // The worker starts now, while the page is idle: its core compiled before a table comes.
-  startWorker();
+  // The worker starts once the page is idle (not while its first paint is still due): its core
+  // compiled before a table comes.
+  if (window.requestIdleCallback) requestIdleCallback(() => startWorker(), { timeout: 3000 });
+  else setTimeout(startWorker, 1000);
   performance.mark('wilks-table-ready');
 })();
