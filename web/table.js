@@ -145,7 +145,7 @@
       const th = document.createElement('th');
       th.scope = 'col';
       if (column.score === undefined) {
-        th.textContent = table.header?.[column.cell] ?? `Столбец ${column.cell + 1}`;
+        th.textContent = shown(table.header?.[column.cell] ?? `Столбец ${column.cell + 1}`);
       } else if (column.score < 4) {
         const k = column.score;
         th.className = 'score';
@@ -193,6 +193,11 @@
     });
   }
 
+  // A cell's text as the view shows it: a megabyte pasted as one cell would cost the browser
+  // seconds to lay out on one line; its first 300 characters say what it is (copied and
+  // downloaded, it is whole).
+  const shown = (text) => (text.length > 300 ? `${text.slice(0, 300)}…` : text);
+
   // The rows drawn last: while rows arrive below the view, only the spacer under them grows
   // (a wide table's rows cost a frame tens of milliseconds to build again).
   let drawn = null;
@@ -233,7 +238,7 @@
       for (const column of columns) {
         const td = document.createElement('td');
         if (column.score === undefined) {
-          td.textContent = values[column.cell] ?? '';
+          td.textContent = shown(values[column.cell] ?? '');
         } else {
           td.className = column.score < 4 ? 'score' : 'status';
           td.textContent = scores[column.score];

@@ -147,6 +147,43 @@ for (const formula of [1, 2, 3]) {
   }
 }
 
+// A table's rows as the page's worker scores them (scoreRows, a slice a call), by both builds
+// of the core (the page's, built for size, and the worker's, built for speed), against the
+// native scorer's --table: each weight in its column's unit, a kilogram body weight with a pound
+// total too. The one text that differs on purpose: a body weight out of range in pounds is
+// told in pounds by the page.
+const poundRange = {
+  'Для мужчин вес может быть от 35 до 205 кг.': 'Для мужчин вес может быть от 77.17 до 451.94 фунта.',
+  'Для женщин вес может быть от 30 до 150 кг.': 'Для женщин вес может быть от 66.14 до 330.69 фунта.',
+};
+let tableLines = 0;
+const fastCore = await createRequire(import.meta.url)(path.resolve(corePath.replace(/wilks-core\.js$/, 'wilks-core-fast.js')))();
+for (const [name, tableCore] of [['wilks-core', core], ['wilks-core-fast', fastCore]]) {
+  for (const [weightPounds, totalPounds] of [[0, 0], [0, 1], [1, 0], [1, 1]]) {
+    const header = `Sex\t${weightPounds ? 'BodyweightLbs' : 'BodyweightKg'}\t${totalPounds ? 'TotalLbs' : 'TotalKg'}`;
+    const run = spawnSync(batchPath, ['--table', '--formula', 'wilks,dots,gl,wilks2020', '--separator', '.'],
+                          { input: [header, ...inputs].join('\n') + '\n', maxBuffer: 1 << 28, env: { LC_ALL: 'C' } });
+    if (run.error || (run.status !== 0 && run.status !== 1)) throw new Error(`wilks-batch --table: ${run.stderr}`);
+    const want = run.stdout.toString('utf8').replace(/\n$/, '').split('\n').slice(1)
+      .map((line) => line.split('\t').slice(3).map((field) => (weightPounds && poundRange[field]) || field).join('\t'));
+    const got = [];
+    for (let start = 0; start < inputs.length; start += 2000) {
+      const rows = inputs.slice(start, start + 2000).map((line) => {
+        const [sex, weight, total] = line.split('\t');
+        return `${sex}00\x1F${weight}\x1F${total}`;
+      });
+      got.push(...tableCore.scoreRows(rows.join('\x1E'), weightPounds, totalPounds, 4, '.').replace(/\n$/, '').split('\n'));
+    }
+    want.forEach((line, i) => {
+      if (got[i] !== line && ++failures <= 20) {
+        console.error(`FAIL ${name}.scoreRows, ${header}, row ${i + 1}: ${JSON.stringify(inputs[i].slice(0, 80))}\n` +
+                      `  native ${JSON.stringify(line)}\n  wasm   ${JSON.stringify(got[i])}`);
+      }
+    });
+    tableLines += want.length;
+  }
+}
+
 let corpusLines = 0;
 if (corpusFolder) {
   const files = readdirSync(corpusFolder).filter((f) => /^corpus-\d+\.txt$/.test(f));
@@ -201,7 +238,7 @@ for (const [text, leaving, up, down, confirmed, readOut] of precisionRows) {
 
 console.log(`core under Node: ${compared} lines compared with the native batch scorer ` +
             `(${corpusLines} of them the oracle's inputs, at ten decimals), ${formulaLines} by DOTS, IPF GL and ` +
-            `Wilks 2020, ` +
+            `Wilks 2020, ${tableLines} table rows by both builds of the core, ` +
             `${separators.length} separators, ${precisionRows.length} precision box texts: ` +
             (failures ? `${failures} FAILED` : 'all identical'));
 process.exit(failures ? 1 : 0);
