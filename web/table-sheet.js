@@ -223,7 +223,10 @@ const WilksSheet = (() => {
 
   // The sex index of a value: the results database's M, F and Mx (counted as men), the
   // calculator's МУЖ, ЖЕН, 0 and 1, and М, Ж; -1 for anything else.
+  const usualSexes = new Map([['M', 0], ['F', 1], ['Mx', 0], ['МУЖ', 0], ['ЖЕН', 1], ['0', 0], ['1', 1], ['М', 0], ['Ж', 1]]);
   function sexOf(value) {
+    const usual = usualSexes.get(value);
+    if (usual !== undefined) return usual;
     const s = normalized(value);
     if (s === 'm' || s === 'mx' || s === 'муж' || s === '0' || s === 'м') return 0;
     if (s === 'f' || s === 'жен' || s === '1' || s === 'ж') return 1;

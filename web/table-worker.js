@@ -13,18 +13,28 @@ const WilksTable = (() => {
   // The separator the core can use: one byte that is no part of a number; "." otherwise.
   const usable = (s) => (s.length === 1 && s < '\x7F' && !/[\d+\-eE\s]/.test(s) ? s : '.');
 
+  // The usual spellings at once, the others through normalized() (a regular expression and a
+  // lower-casing a row, which a hundred thousand rows feel).
+  const usualEvents = new Map([['SBD', 0], ['B', 1], ['', -2]]);
+  const usualEquipment = new Map([['Raw', 0], ['Wraps', 0], ['Single-ply', 1], ['Multi-ply', 1], ['', -2]]);
   const eventOf = (value, fallback) => {
+    const usual = usualEvents.get(value);
+    if (usual !== undefined) return usual === -2 ? fallback : usual;
     const s = S.normalized(value);
     return s === 'sbd' ? 0 : s === 'b' ? 1 : s === '' ? fallback : -1;
   };
   const equipmentOf = (value, fallback) => {
+    const usual = usualEquipment.get(value);
+    if (usual !== undefined) return usual === -2 ? fallback : usual;
     const s = S.normalized(value);
     if (s === 'raw' || s === 'wraps' || s === 'straps') return 0;
     if (s === 'single-ply' || s === 'multi-ply' || s === 'unlimited' || s === 'equipped') return 1;
     return s === '' ? fallback : -1;
   };
   const NO_GL = 'IPF GL: нет коэффициентов для этой дисциплины или экипировки';
-  const noNumberText = (value) => value.replace(/[\x1E\x1F]/g, 'x'); // kept apart from the core's row marks
+  // A text holding the core's row marks is no number: the marks become "x".
+  const noNumberText = (value) => (value.indexOf('\x1E') < 0 && value.indexOf('\x1F') < 0 ? value
+    : value.replace(/[\x1E\x1F]/g, 'x'));
 
   // The scores of records [first, first + starts.length): "Wilks\tDOTS\tIPF GL\tWilks 2020\tstatus"
   // each. A blank record keeps its place with nothing to score and nothing wrong.

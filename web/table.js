@@ -280,21 +280,25 @@
     return { sign: negative ? -1 : 1, place: whole.length - (all.length - significant.length) + exponent, digits };
   }
 
-  function compareKeys(a, b) {
-    if (a === null || b === null) return a === b ? 0 : a === null ? 1 : -1; // empty scores last
-    if (a.sign !== b.sign) return a.sign - b.sign;
-    if (a.sign === 0) return 0;
-    const c = a.place !== b.place ? a.place - b.place : a.digits < b.digits ? -1 : a.digits > b.digits ? 1 : 0;
-    return a.sign * Math.sign(c);
+  // A decimal key as one string that compares as the numbers do: the sign class, then for a
+  // positive number its place and digits (a shorter digit string, its prefix, is smaller: " "
+  // ends it), for a negative one the same with every digit's complement (and "~" at its end).
+  function sortableKey(key) {
+    if (key === null) return null;
+    if (key.sign === 0) return '1';
+    const place = String(key.sign > 0 ? 50000 + key.place : 50000 - key.place).padStart(6, '0');
+    if (key.sign > 0) return `2${place}${key.digits} `;
+    return `0${place}${key.digits.replace(/\d/g, (d) => String(9 - Number(d)))}~`;
   }
 
   function sortBy(column, descending) {
-    const keys = table.scores.map((s) => decimalKey(s.split('\t')[column], table.separator));
+    const keys = table.scores.map((s) => sortableKey(decimalKey(s.split('\t')[column], table.separator)));
     const order = keys.map((_, i) => i);
     order.sort((a, b) => {
       const ka = keys[a], kb = keys[b];
-      if (ka === null || kb === null) return compareKeys(ka, kb) || a - b;
-      return (descending ? compareKeys(kb, ka) : compareKeys(ka, kb)) || a - b;
+      if (ka === null || kb === null) return ka === kb ? a - b : ka === null ? 1 : -1; // empty scores last
+      if (ka === kb) return a - b;
+      return (ka < kb) === !descending ? -1 : 1;
     });
     table.order = order;
     table.sort = { column, descending };

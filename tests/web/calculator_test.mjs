@@ -105,9 +105,9 @@ test('the table\'s box names Ctrl+V except where a finger is the pointer; no man
 
 // Start-up as the page measures it, from navigation start: the later of its first contentful
 // paint and the core being ready, against a plain page with the same fields and style sheet
-// and no script. Fresh browser contexts, the page and the plain page alternating, fifteen of
-// each: cold (the context's first load), and warm (a second load, after the first one's
-// service worker is in charge). Printed; the machine's load moves every figure.
+// and no script, the page and the plain page alternating, fifteen loads of each: cold (each in
+// a fresh browser context), and warm (loaded again in one context, once the page's service
+// worker is in charge). Printed; the machine's load moves every figure.
 test('start-up against a plain page, cold and warm', async (browser) => {
   const plain = mkdtempSync(path.join(os.tmpdir(), 'wilks-plain-'));
   for (const file of ['style.css', 'lifter.png']) cpSync(path.join(site, file), path.join(plain, file));
@@ -116,35 +116,44 @@ test('start-up against a plain page, cold and warm', async (browser) => {
   assert.ok(!withoutScripts.includes('<script'));
   writeFileSync(path.join(plain, 'index.html'), withoutScripts);
   const plainServer = await B.serve(plain);
-  const load = async (url, isPage, warm) => {
+  const readyAt = (page, isPage) => page.waitForFunction((isPage) => {
+    const painted = performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
+    const core = isPage ? performance.getEntriesByName('wilks-ready')[0]?.startTime : 0;
+    return painted !== undefined && core !== undefined && Math.max(painted, core);
+  }, {}, isPage).then((ready) => ready.jsonValue());
+  const fresh = async (url) => {
     const context = await (await B.launch(browser)).createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: 1024, height: 700 });
-    if (warm) {
-      await page.goto(url);
-      if (isPage) await page.evaluate(() => navigator.serviceWorker.ready);
-    }
-    await page.goto(url);
-    const ready = await page.waitForFunction((isPage) => {
-      const painted = performance.getEntriesByName('first-contentful-paint')[0]?.startTime;
-      const core = isPage ? performance.getEntriesByName('wilks-ready')[0]?.startTime : 0;
-      return painted !== undefined && core !== undefined && Math.max(painted, core);
-    }, {}, isPage);
-    const value = await ready.jsonValue();
-    await context.close();
-    return value;
+    return page;
   };
   const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
-  const figures = [];
-  for (const warm of [false, true]) {
-    const page = [], other = [];
-    for (let i = 0; i < 15; i++) {
-      page.push(await load(server.url, true, warm));
-      other.push(await load(plainServer.url, false, warm));
+  const figure = (name, page, other) => `${name} ${(median(page) / median(other)).toFixed(2)} ` +
+    `(${median(page).toFixed(0)} ms against ${median(other).toFixed(0)} ms)`;
+  // Cold: each load in a fresh context.
+  const cold = [[], []];
+  for (let i = 0; i < 15; i++) {
+    for (const [k, url] of [server.url, plainServer.url].entries()) {
+      const page = await fresh();
+      await page.goto(url);
+      cold[k].push(await readyAt(page, k === 0));
+      await page.browserContext().close();
     }
-    figures.push(`${warm ? 'warm' : 'cold'} ${(median(page) / median(other)).toFixed(2)} (${median(page).toFixed(0)} ms ` +
-                 `against ${median(other).toFixed(0)} ms)`);
   }
+  // Warm: loaded again and again in one context each, once the page's service worker is in charge.
+  const warmPages = [await fresh(), await fresh()];
+  await warmPages[0].goto(server.url);
+  await warmPages[0].evaluate(() => navigator.serviceWorker.ready);
+  await warmPages[1].goto(plainServer.url);
+  const warm = [[], []];
+  for (let i = 0; i < 15; i++) {
+    for (const [k, page] of warmPages.entries()) {
+      await page.goto(k === 0 ? server.url : plainServer.url);
+      warm[k].push(await readyAt(page, k === 0));
+    }
+  }
+  for (const page of warmPages) await page.browserContext().close();
+  const figures = [figure('cold', ...cold), figure('warm', ...warm)];
   await plainServer.stop();
   rmSync(plain, { recursive: true, force: true });
   console.log(`  start-up in ${browser} over HTTP, medians of 15 alternate loads each (load average ` +
