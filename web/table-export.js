@@ -86,7 +86,9 @@ const WilksExport = (() => {
   function summary(table) {
     const c = table.columns;
     if (c.numbers) {
-      return `Без заголовка не понять, где вес и где сумма: после пола идут ${c.numbers.length} столбца с числами ` +
+      const n = c.numbers.length; // more than two
+      const columns = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14) ? 'столбца' : 'столбцов';
+      return `Без заголовка не понять, где вес и где сумма: после пола идут ${n} ${columns} с числами ` +
              `(${c.numbers.map((i) => i + 1).join(', ')}-й). Вставьте строки вместе с первой строкой заголовков ` +
              '«Пол», «Вес», «Сумма» — очки не посчитаны.';
     }

@@ -148,7 +148,8 @@ test('start-up against a plain page, cold and warm', async (browser) => {
   const warm = [[], []];
   for (let i = 0; i < 15; i++) {
     for (const [k, page] of warmPages.entries()) {
-      await page.goto(k === 0 ? server.url : plainServer.url);
+      await page.bringToFront(); // a tab behind another paints nothing in Firefox
+      await page.goto(`${k === 0 ? server.url : plainServer.url}?warm=${i}`); // a new navigation each time
       warm[k].push(await readyAt(page, k === 0));
     }
   }
