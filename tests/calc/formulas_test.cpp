@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace wilks {
 namespace {
 
@@ -54,13 +57,98 @@ TEST(Formulas, PublishedChecksTiesClampsAndZeroCases)
         {"dots in pounds", Settings(Formula::Dots, Units::Pounds), kMen, "181.88", "1322.77", 4, "406.4362"},
         {"gl below 35", Settings(Formula::IpfGl), kMen, "34.999999999999999999999", "600", 4, "0.0000"},
         {"gl huge body weight", Settings(Formula::IpfGl), kMen, "1e4000", "600", 4, "50.0113"},
+        // IPF points' published checks; 0 below 40 kg, and where the formula goes below zero.
+        {"ipf men raw", Settings(Formula::IpfPoints), kMen, "93", "777.5", 2, "741.32"},
+        {"ipf women raw", Settings(Formula::IpfPoints), kWomen, "73", "337.5", 2, "546.67"},
+        {"ipf below 40", Settings(Formula::IpfPoints), kMen, "39.99", "777.5", 2, "0.00"},
+        {"ipf negative clipped", Settings(Formula::IpfPoints), kMen, "93", "10", 2, "0.00"},
+        // Schwartz/Malone's, Glossbrenner's and NASA's published checks; Schwartz's table in
+        // pounds (94, 288, 316, 337, 343, 344 and 348 lb, each / 2.20462262 to 30 places).
+        {"schwartz men", Settings(Formula::SchwartzMalone), kMen, "93", "500", 2, "287.15"},
+        {"malone women", Settings(Formula::SchwartzMalone), kWomen, "74", "500", 2, "364.40"},
+        {"schwartz 94 lb", Settings(Formula::SchwartzMalone), kMen, "42.637682815755560015074144526377", "1", 4, "1.2124"},
+        {"schwartz 288 lb", Settings(Formula::SchwartzMalone), kMen, "130.634602669548949833418655570176", "1", 4, "0.5142"},
+        {"schwartz 316 lb", Settings(Formula::SchwartzMalone), kMen, "143.335189040199542178334358195055", "1", 4, "0.4998"},
+        {"schwartz 337 lb", Settings(Formula::SchwartzMalone), kMen, "152.860628818187486437021135163713", "1", 4, "0.4901"},
+        {"schwartz 343 lb", Settings(Formula::SchwartzMalone), kMen, "155.582183040469756225217357154759", "1", 4, "0.4874"},
+        {"schwartz 344 lb", Settings(Formula::SchwartzMalone), kMen, "156.035775410850134523250060819933", "1", 4, "0.4870"},
+        {"schwartz 348 lb", Settings(Formula::SchwartzMalone), kMen, "157.85014489237164771538087548063", "1", 4, "0.4854"},
+        {"schwartz zero body weight", Settings(Formula::SchwartzMalone), kMen, "0", "500", 2, "0.00"},
+        {"glossbrenner men", Settings(Formula::Glossbrenner), kMen, "100", "1000", 2, "581.27"},
+        {"glossbrenner women", Settings(Formula::Glossbrenner), kWomen, "60", "500", 2, "492.53"},
+        {"glossbrenner men bench", Settings(Formula::Glossbrenner), kMen, "100.7", "180", 2, "104.33"},
+        {"dots men bench", Settings(Formula::Dots), kMen, "100.7", "180", 2, "110.46"},
+        {"gl men bench", Settings(Formula::IpfGl, Units::Kilograms, Event::Bench), kMen, "100.7", "180", 2, "82.19"},
+        {"nasa", Settings(Formula::Nasa), kMen, "90", "500", 2, "6.25"},
+        {"nasa below 30", Settings(Formula::Nasa), kWomen, "29.9", "500", 2, "0.00"},
+        // AH's coefficient at the clamps and between them, a total of 1.
+        {"ah men 32", Settings(Formula::Ah), kMen, "32", "1", 6, "1.472993"},
+        {"ah men 60", Settings(Formula::Ah), kMen, "60", "1", 6, "1.064247"},
+        {"ah men 100", Settings(Formula::Ah), kMen, "100", "1", 6, "0.846200"},
+        {"ah men 157", Settings(Formula::Ah), kMen, "157", "1", 6, "0.705240"},
+        {"ah men clamped above", Settings(Formula::Ah), kMen, "300", "1", 6, "0.705240"},
+        {"ah women 28", Settings(Formula::Ah), kWomen, "28", "1", 6, "1.417245"},
+        {"ah women 70", Settings(Formula::Ah), kWomen, "70", "1", 6, "0.915248"},
+        {"ah women 112", Settings(Formula::Ah), kWomen, "112", "1", 6, "0.757731"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const FormulaScore score = ScoreWithFormula(row.settings, row.sex, row.bodyWeight, row.total, row.precision, '.');
         EXPECT_EQ(score.outcome, Outcome::Score);
         EXPECT_EQ(score.scoreText, row.expected);
+        // Each path alone gives the same text (the fast one may leave it to the exact one).
+        DecimalValue bodyWeight, total;
+        ASSERT_TRUE(TryReadExactDecimal(row.bodyWeight, '.', bodyWeight));
+        ASSERT_TRUE(TryReadExactDecimal(row.total, '.', total));
+        EXPECT_EQ(ExactScoreText(row.settings, row.sex, bodyWeight, total, row.precision, '.', ScorePath::ExactOnly),
+                  row.expected);
+        const std::string fast =
+            ExactScoreText(row.settings, row.sex, bodyWeight, total, row.precision, '.', ScorePath::FastOnly);
+        if (!fast.empty())
+            EXPECT_EQ(fast, row.expected);
     }
+}
+
+// The age coefficients at the table's edges, "n.5" and no age; McCulloch (DOTS x the
+// coefficient) and an age-adjusted Wilks, each the exact product rounded once.
+TEST(Formulas, AgeCoefficients)
+{
+    const struct {
+        const char* age;
+        const char* coefficient; // an age of "" is none
+    } rows[] = {
+        {"0", "0"},       {"4", "0"},       {"5", "1.73"},    {"13", "1.28"},   {"14", "1.23"},
+        {"22", "1.01"},   {"23", "1"},      {"40", "1"},      {"41", "1.010"},  {"60", "1.340"},
+        {"100", "3.154"}, {"101", "3.154"}, {"200", "3.154"}, {"22.5", "1"},    {"29.5", "1"},
+        {"13.5", "1.23"}, {"30.5", "1"},    {"40.5", "1"},    {"41.5", "1.010"}, {"", "1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.age);
+        std::optional<Age> age;
+        if (row.age[0] != '\0') {
+            age = ReadAge(row.age, '.');
+            ASSERT_TRUE(age.has_value());
+        }
+        EXPECT_EQ(AgeCoefficient(age).exact, Rational::FromText(row.coefficient));
+    }
+    for (const char* refused : {"-1", "200.5", "201", "35.25", "35.4", "x", "", "1e3"})
+        EXPECT_FALSE(ReadAge(refused, '.').has_value()) << refused;
+    EXPECT_EQ(ReadAge("35,5", ',')->years, 35);
+    EXPECT_TRUE(ReadAge("35,5", ',')->half);
+    EXPECT_EQ(ReadAge(" 4E1 ", '.')->years, 40);
+
+    ScoreSettings mcculloch = Settings(Formula::McCulloch);
+    mcculloch.age = ReadAge("55", '.');
+    EXPECT_EQ(ScoreWithFormula(mcculloch, kMen, "100", "600", 4, '.').scoreText, "452.4041"); // 369.3095... x 1.225
+    mcculloch.age.reset();
+    EXPECT_EQ(ScoreWithFormula(mcculloch, kMen, "100", "600", 4, '.').scoreText,
+              ScoreWithFormula(Settings(Formula::Dots), kMen, "100", "600", 4, '.').scoreText);
+    ScoreSettings wilks = Settings(Formula::Wilks);
+    wilks.ageAdjusted = true;
+    wilks.age = ReadAge("41", '.');
+    EXPECT_EQ(ScoreWithFormula(wilks, kMen, "100", "700", 4, '.').scoreText, "430.2725"); // 426.0124... x 1.01
+    wilks.age = ReadAge("3", '.');
+    EXPECT_EQ(ScoreWithFormula(wilks, kMen, "100", "700", 4, '.').scoreText, "0.0000");
 }
 
 TEST(Formulas, TextsAreReadAsTheCalculatorReadsThem)
