@@ -106,18 +106,40 @@ AtanhSums GridAtanh(const Natural& a, const Natural& b, int g)
     });
 }
 
-// ln 2 = 2 atanh(1/3), in units of 2^-g; kept for the last precision asked.
+// ln 2 = 18 atanh(1/26) - 2 atanh(1/4801) + 8 atanh(1/8749) (the three series gain 9, 24
+// and 26 bits a term), in units of 2^-g. The bounds for the most bits asked so far are kept,
+// and rounded outwards for fewer.
 const AtanhSums& LogTwo(int g)
 {
-    thread_local int cachedBits = -1;
-    thread_local AtanhSums cached;
-    if (cachedBits != g) {
-        cached = ShortAtanh(Natural(1), Natural(3), g);
-        cached.low.ShiftLeft(1);
-        cached.high.ShiftLeft(1);
-        cachedBits = g;
+    thread_local int keptBits = -1;
+    thread_local AtanhSums kept, asked;
+    thread_local int askedBits = -1;
+    if (g > keptBits) {
+        const int work = g + 8; // the sums' few units of error, times 28
+        const AtanhSums a = ShortAtanh(Natural(1), Natural(26), work);
+        const AtanhSums b = ShortAtanh(Natural(1), Natural(4801), work);
+        const AtanhSums c = ShortAtanh(Natural(1), Natural(8749), work);
+        const auto times = [](const Natural& n, std::uint32_t k) {
+            Natural product = n;
+            product.MultiplyAdd(k);
+            return product;
+        };
+        kept.low = times(a.low, 18) + times(c.low, 8) - times(b.high, 2);
+        kept.high = times(a.high, 18) + times(c.high, 8) - times(b.low, 2);
+        keptBits = work;
+        askedBits = -1;
     }
-    return cached;
+    if (askedBits != g) {
+        asked.low = kept.low;
+        asked.low.ShiftRight(keptBits - g);
+        asked.high = kept.high;
+        const bool inexact = asked.high.HasBitsBelow(keptBits - g);
+        asked.high.ShiftRight(keptBits - g);
+        if (inexact)
+            asked.high += Natural(1);
+        askedBits = g;
+    }
+    return asked;
 }
 
 int BitLengthOf(long long k)
