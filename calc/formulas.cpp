@@ -187,6 +187,29 @@ std::string AgeAdjustedWilksText(Real score, const Coefficient& age, int precisi
                      precision, separator);
 }
 
+// The lifter in kilograms.
+Lifter LifterOf(const ScoreSettings& settings, int sexIndex, const DecimalValue& bodyWeight, const DecimalValue& total)
+{
+    Lifter lifter;
+    lifter.sexIndex = sexIndex;
+    lifter.bodyWeight = settings.units == Units::Pounds ? PoundsToKilograms(bodyWeight) : bodyWeight;
+    lifter.total = settings.totalUnits.value_or(settings.units) == Units::Pounds ? PoundsToKilograms(total) : total;
+    lifter.event = settings.event;
+    lifter.equipment = settings.equipment;
+    return lifter;
+}
+
+// The 80-bit model's score from exact values in kilograms: each the extended value nearest
+// to it, as the calculator reads it. Nothing outside the sex's range or on an overflow.
+std::optional<Real> WilksModelScore(const Lifter& lifter)
+{
+    Real w, t, score;
+    if (!TryReadDecimal(TextOf(lifter.bodyWeight), '.', w) || !TryReadDecimal(TextOf(lifter.total), '.', t) ||
+        !BodyWeightRangeFor(lifter.sexIndex).Contains(w) || !TryComputeWilksScore(lifter.sexIndex, w, t, score))
+        return std::nullopt;
+    return score;
+}
+
 FormulaScore WilksScore(const ScoreSettings& settings, int sexIndex, std::string_view bodyWeightText,
                         std::string_view totalText, int precision, char separator)
 {
@@ -261,12 +284,7 @@ std::string ExactScoreText(const ScoreSettings& settings, int sexIndex, const De
 {
     if (settings.formula == Formula::Wilks || !HasScore(settings))
         return {};
-    Lifter lifter;
-    lifter.sexIndex = sexIndex;
-    lifter.bodyWeight = settings.units == Units::Pounds ? PoundsToKilograms(bodyWeight) : bodyWeight;
-    lifter.total = settings.totalUnits.value_or(settings.units) == Units::Pounds ? PoundsToKilograms(total) : total;
-    lifter.event = settings.event;
-    lifter.equipment = settings.equipment;
+    const Lifter lifter = LifterOf(settings, sexIndex, bodyWeight, total);
     const Coefficient* age = TakesAgeCoefficient(settings) ? &AgeCoefficient(settings.age) : nullptr;
 
     if (path != ScorePath::ExactOnly) {
@@ -278,6 +296,59 @@ std::string ExactScoreText(const ScoreSettings& settings, int sexIndex, const De
     }
     return ExactText([&](const ExactArithmetic& a) { return Score(a, settings.formula, lifter, age); }, precision,
                      separator);
+}
+
+int CompareScores(const ScoreInput& a, const ScoreInput& b)
+{
+    const Lifter la = LifterOf(a.settings, a.sexIndex, a.bodyWeight, a.total);
+    const Lifter lb = LifterOf(b.settings, b.sexIndex, b.bodyWeight, b.total);
+    const Coefficient* ageA = TakesAgeCoefficient(a.settings) ? &AgeCoefficient(a.settings.age) : nullptr;
+    const Coefficient* ageB = TakesAgeCoefficient(b.settings) ? &AgeCoefficient(b.settings.age) : nullptr;
+    const auto compare = [](const Rational& x, const Rational& y) { return Rational::Compare(x, y); };
+
+    if (a.settings.formula == Formula::Wilks || b.settings.formula == Formula::Wilks) {
+        // The model's values are exact binary fractions: compared exactly.
+        const auto exact = [](const ScoreInput& in, const Lifter& lifter, const Coefficient* age) {
+            if (in.settings.formula != Formula::Wilks)
+                return std::optional<Rational>(); // one of each: not a comparison a ranking makes
+            const std::optional<Real> score = WilksModelScore(lifter);
+            if (!score)
+                return std::optional<Rational>(Rational());
+            return std::optional<Rational>(age != nullptr && in.settings.ageAdjusted ? RationalOf(*score) * age->exact
+                                                                                      : RationalOf(*score));
+        };
+        const std::optional<Rational> x = exact(a, la, ageA), y = exact(b, lb, ageB);
+        return x && y ? compare(*x, *y) : 0;
+    }
+
+    // One lifter against itself (a tie a ranking meets often): equal without a bound.
+    if (a.settings.formula == b.settings.formula && a.sexIndex == b.sexIndex && la.event == lb.event &&
+        la.equipment == lb.equipment && ageA == ageB && CompareDecimals(la.bodyWeight, lb.bodyWeight) == 0 &&
+        CompareDecimals(la.total, lb.total) == 0)
+        return 0;
+    // Where both bounds of the fast path keep apart, they decide.
+    const MaybeScore<FastArithmetic> fa = Score(FastArithmetic{}, a.settings.formula, la, ageA);
+    const MaybeScore<FastArithmetic> fb = Score(FastArithmetic{}, b.settings.formula, lb, ageB);
+    if (fa && fb && fa->IsUsable() && fb->IsUsable()) {
+        const double gap = 2 * (fa->error + fb->error) + 0x1p-1000;
+        if (fa->value + gap < fb->value)
+            return -1;
+        if (fb->value + gap < fa->value)
+            return 1;
+    }
+    for (int bits = 64; bits <= kMostBitsCompared; bits *= 2) {
+        const MaybeScore<ExactArithmetic> ea = Score(ExactArithmetic{bits}, a.settings.formula, la, ageA);
+        const MaybeScore<ExactArithmetic> eb = Score(ExactArithmetic{bits}, b.settings.formula, lb, ageB);
+        if (!ea || !eb)
+            continue;
+        if (ea->IsExact() && eb->IsExact())
+            return compare(ea->Low(), eb->Low());
+        if (compare(ea->High(), eb->Low()) < 0)
+            return -1;
+        if (compare(eb->High(), ea->Low()) < 0)
+            return 1;
+    }
+    return 0;
 }
 
 std::string StatusOf(const FormulaScore& score, int sexIndex)

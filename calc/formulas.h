@@ -61,6 +61,24 @@ std::string ExactScoreText(const ScoreSettings& settings, int sexIndex, const De
                            const DecimalValue& total, int precision, char separator,
                            ScorePath path = ScorePath::FastThenExact);
 
+// One lifter's score by one formula, to be ranked against another's.
+struct ScoreInput {
+    ScoreSettings settings;
+    int sexIndex = 0;
+    DecimalValue bodyWeight, total; // in the settings' units
+};
+
+// The order of two lifters' exact scores: -1, 0 or 1. Wilks compares the 80-bit model's
+// values exactly (a lifter it does not score counts as 0). The rational formulas are
+// compared exactly, the others on bounds drawn ever closer, down to 2^-kMostBitsCompared
+// (about 10^-19,700, four times what texts of 5,000 digits need to keep apart the scores
+// they are built to bring together): two scores that no such bound tells apart count as
+// equal. Different
+// lifters can have exactly equal irrational scores (IPF points at 50 kg and 2,500 kg, whose
+// logarithms are in proportion), which no bound would ever tell apart.
+inline constexpr int kMostBitsCompared = 1 << 16;
+int CompareScores(const ScoreInput& a, const ScoreInput& b);
+
 // The status text of a score: the calculator's, the overflow's message included.
 std::string StatusOf(const FormulaScore& score, int sexIndex);
 

@@ -181,5 +181,44 @@ TEST(Formulas, WilksIsTheCalculatorsModel)
               "426.0124");
 }
 
+// The exact order of two lifters' scores, as a ranking compares them.
+TEST(Formulas, ScoresComparedExactly)
+{
+    const auto input = [](Formula formula, int sex, const char* bodyWeight, const char* total) {
+        ScoreInput in;
+        in.settings = Settings(formula);
+        in.sexIndex = sex;
+        EXPECT_TRUE(TryReadExactDecimal(bodyWeight, '.', in.bodyWeight));
+        EXPECT_TRUE(TryReadExactDecimal(total, '.', in.total));
+        return in;
+    };
+    const struct {
+        const char* name;
+        ScoreInput a, b;
+        int expected;
+    } rows[] = {
+        {"the same lifter", input(Formula::IpfGl, kMen, "93", "700"), input(Formula::IpfGl, kMen, "93", "700"), 0},
+        {"a hair more", input(Formula::IpfGl, kMen, "93", "700"),
+         input(Formula::IpfGl, kMen, "93", "700.0000000000000000000000000001"), -1},
+        {"a hair lighter", input(Formula::IpfPoints, kMen, "92.999999999999999999999999", "700"),
+         input(Formula::IpfPoints, kMen, "93", "700"), 1},
+        {"both clamped: exactly equal", input(Formula::Dots, kWomen, "30", "400"),
+         input(Formula::Dots, kWomen, "39.5", "400"), 0},
+        {"an exact DOTS tie against its neighbour", input(Formula::Dots, kMen, "100", "649.8615844326879"),
+         input(Formula::Dots, kMen, "100", "649.8615844326878"), 1},
+        {"men against women", input(Formula::Glossbrenner, kMen, "100", "700"),
+         input(Formula::Glossbrenner, kWomen, "60", "450"), -1},
+        {"Wilks: the model's values", input(Formula::Wilks, kMen, "100", "700"),
+         input(Formula::Wilks, kMen, "100.0000000000000000000000001", "700"), 0},
+        {"Wilks out of range counts as 0", input(Formula::Wilks, kMen, "20", "700"),
+         input(Formula::Wilks, kMen, "100", "1"), -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CompareScores(row.a, row.b), row.expected);
+        EXPECT_EQ(CompareScores(row.b, row.a), -row.expected);
+    }
+}
+
 } // namespace
 } // namespace wilks
