@@ -209,8 +209,8 @@ namespace {
 
 using Limb = std::uint32_t;
 
-// out[0 .. na + nb) += a x b, by the schoolbook; out has room for the carries.
-void AddSchoolbookProduct(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, Limb* out)
+// out[0 .. room) += a x b, by the schoolbook.
+void AddSchoolbookProduct(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, Limb* out, std::size_t room)
 {
     for (std::size_t i = 0; i < na; ++i) {
         std::uint64_t carry = 0;
@@ -220,7 +220,7 @@ void AddSchoolbookProduct(const Limb* a, std::size_t na, const Limb* b, std::siz
             out[i + j] = static_cast<Limb>(t);
             carry = t >> 32;
         }
-        for (std::size_t k = i + nb; carry != 0; ++k) {
+        for (std::size_t k = i + nb; carry != 0 && k < room; ++k) {
             const std::uint64_t t = std::uint64_t(out[k]) + carry;
             out[k] = static_cast<Limb>(t);
             carry = t >> 32;
@@ -254,46 +254,48 @@ Limb SubtractFrom(Limb* x, std::size_t n, const Limb* y, std::size_t m)
 
 constexpr std::size_t kKaratsubaLimbs = 40; // below it the schoolbook is faster
 
-// out[0 .. na + nb) += a x b: Karatsuba's three half-size products where both operands
-// are long and of like length, the schoolbook (or slices of the longer one) otherwise.
-void AddProduct(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, Limb* out)
+// out[0 .. room) += a x b, room >= na + nb (the carry of the sum runs on to where there is
+// room: a slice's product adds to what the slices before it left above it): Karatsuba's
+// three half-size products where both operands are long and of like length, the schoolbook
+// (or slices of the longer one) otherwise.
+void AddProduct(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, Limb* out, std::size_t room)
 {
     if (na < nb) {
         std::swap(a, b);
         std::swap(na, nb);
     }
     if (nb < kKaratsubaLimbs) {
-        AddSchoolbookProduct(a, na, b, nb, out);
+        AddSchoolbookProduct(a, na, b, nb, out, room);
         return;
     }
     if (na >= 2 * nb) { // slices of a as long as b
         for (std::size_t i = 0; i < na; i += nb)
-            AddProduct(a + i, std::min(nb, na - i), b, nb, out + i);
+            AddProduct(a + i, std::min(nb, na - i), b, nb, out + i, room - i);
         return;
     }
     // a = a1 B^h + a0, b = b1 B^h + b0: a b = a1 b1 B^2h + ((a0 + a1)(b0 + b1) - a0 b0 - a1 b1) B^h + a0 b0.
     const std::size_t h = na / 2;
     const std::size_t na1 = na - h, nb1 = nb > h ? nb - h : 0;
     std::vector<Limb> low(2 * h + 1, 0), high(na1 + nb1 + 1, 0);
-    AddProduct(a, h, b, std::min(h, nb), low.data());
+    AddProduct(a, h, b, std::min(h, nb), low.data(), low.size());
     if (nb1 > 0)
-        AddProduct(a + h, na1, b + h, nb1, high.data());
+        AddProduct(a + h, na1, b + h, nb1, high.data(), high.size());
     std::vector<Limb> sa(a + h, a + na), sb(b + std::min(h, nb), b + nb);
     sa.push_back(0);
     sb.resize(std::max(sb.size(), h) + 1, 0);
     AddInto(sa.data(), sa.size(), a, h);
     AddInto(sb.data(), sb.size(), b, std::min(h, nb));
     std::vector<Limb> middle(sa.size() + sb.size(), 0);
-    AddProduct(sa.data(), sa.size(), sb.data(), sb.size(), middle.data());
+    AddProduct(sa.data(), sa.size(), sb.data(), sb.size(), middle.data(), middle.size());
     SubtractFrom(middle.data(), middle.size(), low.data(), low.size());
     SubtractFrom(middle.data(), middle.size(), high.data(), high.size());
     std::size_t used = middle.size();
     while (used > 0 && middle[used - 1] == 0)
         --used;
     const std::size_t total = na + nb;
-    AddInto(out, total, low.data(), std::min(low.size(), total));
-    AddInto(out + h, total - h, middle.data(), used);
-    AddInto(out + 2 * h, total - 2 * h, high.data(), std::min(high.size(), total - 2 * h));
+    AddInto(out, room, low.data(), std::min(low.size(), total));
+    AddInto(out + h, room - h, middle.data(), used);
+    AddInto(out + 2 * h, room - 2 * h, high.data(), std::min(high.size(), total - 2 * h));
 }
 
 } // namespace
@@ -304,7 +306,7 @@ Natural operator*(const Natural& a, const Natural& b)
     if (a.IsZero() || b.IsZero())
         return p;
     p.limbs_.resize(a.limbs_.size() + b.limbs_.size());
-    AddProduct(a.limbs_.data(), a.limbs_.size(), b.limbs_.data(), b.limbs_.size(), p.limbs_.data());
+    AddProduct(a.limbs_.data(), a.limbs_.size(), b.limbs_.data(), b.limbs_.size(), p.limbs_.data(), p.limbs_.size());
     p.Trim();
     return p;
 }
