@@ -304,15 +304,23 @@ bool TryReadDecimal(std::string_view text, char separator, Real& value) noexcept
 
 bool TryReadExactDecimal(std::string_view text, char separator, DecimalValue& value)
 {
-    Real ignored;
     ScannedNumber number;
-    if (!TryReadDecimal(text, separator, ignored) || !Scan(text, separator, number))
+    if (!Scan(text, separator, number))
         return false;
     const MantissaDigits& digits = number.mantissa;
     DecimalValue exact;
     exact.negative = number.negative;
     const std::size_t first = digits.FirstNonZero();
     if (first != digits.size()) {
+        // Below 10^4931, as a value and as the mantissa's whole number, a text is far from
+        // the largest extended value (about 1.19 x 10^4932): only nearer ones need the
+        // reader's own verdict.
+        const std::int64_t wholeDigits = static_cast<std::int64_t>(digits.size() - first);
+        const std::int64_t power = wholeDigits + number.exponent - static_cast<std::int64_t>(digits.fraction.size());
+        Real ignored;
+        if ((wholeDigits >= kOverflowPower - 2 || power >= kOverflowPower - 2) &&
+            !TryReadDecimal(text, separator, ignored))
+            return false;
         const std::size_t last = digits.LastNonZero();
         exact.digits.reserve(last - first + 1);
         for (std::size_t i = first; i <= last; ++i)

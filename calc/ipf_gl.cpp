@@ -1,74 +1,56 @@
 // IPF GL = total x max(0, 100 / (A - B e^(-C x))), x the body weight, not clamped; 0 when
-// the body weight is below 35 kg or the total is zero.
-#include "exact_formulas.h"
-#include "exponential.h"
+// the body weight is below 35 kg or the total is zero. Published for full power and the
+// bench press only.
+#include "formula_arithmetic.h"
 #include "wilks.h"
 
 namespace wilks {
 
 namespace {
 
-// The published coefficients: A and B as integers over 10^5, C over 10^6.
-struct GlCoefficients {
-    std::uint32_t a, b, c;
+struct Set {
+    Coefficient a, b, c;
 };
-//                                          A            B             C
-constexpr GlCoefficients kFullPower[2][2] = {
-    {{119972839, 102518162, 9210},   // men raw          1199.72839   1025.18162   0.009210
-     {123625115, 144921864, 16440}}, // men equipped     1236.25115   1449.21864   0.01644
-    {{61032796, 104559282, 30480},   // women raw        610.32796    1045.59282   0.03048
-     {75863878, 94931382, 24350}}};  // women equipped   758.63878    949.31382    0.02435
-constexpr GlCoefficients kBench[2][2] = {
-    {{32098041, 28140258, 10080},    // men raw          320.98041    281.40258    0.01008
-     {38122073, 73379378, 23980}},   // men equipped     381.22073    733.79378    0.02398
-    {{14240398, 44252671, 47240},    // women raw        142.40398    442.52671    0.04724
-     {22182209, 35700377, 29370}}};  // women equipped   221.82209    357.00377    0.02937
+struct Published {
+    Set fullPower[2][2], bench[2][2]; // [men, women][raw, equipped]
+    DecimalValue lowest;              // below it, the score is 0
+};
 
-const DecimalValue kLowest = {false, "35", 0}; // below it, the score is 0
+const Published& IpfGl()
+{
+    static const Published p = {
+        {{{Coefficient("1199.72839"), Coefficient("1025.18162"), Coefficient("0.009210")},   // men raw
+          {Coefficient("1236.25115"), Coefficient("1449.21864"), Coefficient("0.01644")}},   // men equipped
+         {{Coefficient("610.32796"), Coefficient("1045.59282"), Coefficient("0.03048")},     // women raw
+          {Coefficient("758.63878"), Coefficient("949.31382"), Coefficient("0.02435")}}},    // women equipped
+        {{{Coefficient("320.98041"), Coefficient("281.40258"), Coefficient("0.01008")},      // men raw
+          {Coefficient("381.22073"), Coefficient("733.79378"), Coefficient("0.02398")}},     // men equipped
+         {{Coefficient("142.40398"), Coefficient("442.52671"), Coefficient("0.04724")},      // women raw
+          {Coefficient("221.82209"), Coefficient("357.00377"), Coefficient("0.02937")}}},    // women equipped
+        DecimalOf("35")};
+    return p;
+}
 
 } // namespace
 
-// With E = e^-(C x) in [eLow, eHigh] / 2^bits, A = a / 10^5, B = b / 10^5 and total = t 10^e:
-//   score = t 10^e x 100 x 10^5 x 2^bits / (a 2^bits - b 2^bits E),
-// falling as E rises: the bound from eLow is the larger.
-ScoreBounds IpfGlScore(int sexIndex, Event event, Equipment equipment, const DecimalValue& bodyWeight,
-                       const DecimalValue& total, int bits)
+template <class Arithmetic>
+MaybeScore<Arithmetic> IpfGlScore(const Arithmetic& a, const Lifter& lifter)
 {
-    ScoreBounds score;
-    if (total.digits.empty() || CompareDecimals(bodyWeight, kLowest) < 0) {
-        score.zero = true;
-        return score;
+    const Published& p = IpfGl();
+    if (lifter.total.digits.empty() || CompareDecimals(lifter.bodyWeight, p.lowest) < 0)
+        return a.Whole(0);
+    const Set& k = (lifter.event == Event::Bench ? p.bench : p.fullPower)[lifter.sexIndex == kMen ? 0 : 1]
+                                                                         [lifter.equipment == Equipment::Raw ? 0 : 1];
+    const auto denominator = a.Of(k.a) - a.Of(k.b) * Exp(-(a.Of(k.c) * a.Of(lifter.bodyWeight)));
+    switch (denominator.Sign()) {
+    case 1:
+        return a.Of(lifter.total) * a.Whole(100) / denominator;
+    case 2:
+        return std::nullopt; // too close to zero to tell
+    default:
+        return a.Whole(0); // 100 / (A - B e^(-C x)) <= 0: max(0, ...) = 0
     }
-    const GlCoefficients& k =
-        (event == Event::Bench ? kBench : kFullPower)[sexIndex == kMen ? 0 : 1][equipment == Equipment::Raw ? 0 : 1];
-
-    // C x = c x / 10^6, as a fraction.
-    Fraction cx = FractionOf(bodyWeight);
-    cx.numerator.MultiplyAdd(k.c);
-    cx.denominator.MultiplyByPowerOfTen(6);
-    const ExponentialBounds e = BoundExpOfMinus(cx.numerator, cx.denominator, bits);
-
-    Natural a(k.a);
-    a.ShiftLeft(bits);
-    const Natural bLow = Natural(k.b) * e.low, bHigh = Natural(k.b) * e.high;
-    if (!(bHigh < a)) { // the lower bound of A - B E is not positive
-        if (!(bLow < a)) {
-            score.zero = true; // A - B E <= 0: max(0, 100 / (A - B E)) = 0
-            return score;
-        }
-        score.exact = false; // the bounds straddle 0: the caller asks with more bits
-        score.undecided = true;
-        return score;
-    }
-    const Fraction t = FractionOf(total);
-    Natural numerator = t.numerator;
-    numerator.MultiplyByPowerOfTen(7);
-    numerator.ShiftLeft(bits);
-    score.negative = total.negative;
-    score.exact = false;
-    score.low = {numerator, (a - bLow) * t.denominator};
-    score.high = {numerator, (a - bHigh) * t.denominator};
-    return score;
 }
+WILKS_FORMULA_ON_BOTH_PATHS(IpfGlScore);
 
 } // namespace wilks

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace wilks {
 
@@ -203,22 +205,108 @@ Natural& Natural::operator-=(const Natural& other)
     return *this;
 }
 
+namespace {
+
+using Limb = std::uint32_t;
+
+// out[0 .. room) += a x b, by the schoolbook.
+void AddSchoolbookProduct(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, Limb* out, std::size_t room)
+{
+    for (std::size_t i = 0; i < na; ++i) {
+        std::uint64_t carry = 0;
+        const std::uint64_t ai = a[i];
+        for (std::size_t j = 0; j < nb; ++j) {
+            const std::uint64_t t = ai * b[j] + out[i + j] + carry;
+            out[i + j] = static_cast<Limb>(t);
+            carry = t >> 32;
+        }
+        for (std::size_t k = i + nb; carry != 0 && k < room; ++k) {
+            const std::uint64_t t = std::uint64_t(out[k]) + carry;
+            out[k] = static_cast<Limb>(t);
+            carry = t >> 32;
+        }
+    }
+}
+
+// x[0 .. n) += y[0 .. m), m <= n, the carry out returned; x[0 .. n) -= y[0 .. m), the
+// borrow out returned.
+Limb AddInto(Limb* x, std::size_t n, const Limb* y, std::size_t m)
+{
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < n && (i < m || carry != 0); ++i) {
+        const std::uint64_t t = std::uint64_t(x[i]) + (i < m ? y[i] : 0) + carry;
+        x[i] = static_cast<Limb>(t);
+        carry = t >> 32;
+    }
+    return static_cast<Limb>(carry);
+}
+
+Limb SubtractFrom(Limb* x, std::size_t n, const Limb* y, std::size_t m)
+{
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < n && (i < m || borrow != 0); ++i) {
+        std::int64_t t = std::int64_t(x[i]) - (i < m ? y[i] : 0) - borrow;
+        borrow = t < 0;
+        x[i] = static_cast<Limb>(t + (borrow ? std::int64_t(1) << 32 : 0));
+    }
+    return static_cast<Limb>(borrow);
+}
+
+constexpr std::size_t kKaratsubaLimbs = 40; // below it the schoolbook is faster
+
+// out[0 .. room) += a x b, room >= na + nb (the carry of the sum runs on to where there is
+// room: a slice's product adds to what the slices before it left above it): Karatsuba's
+// three half-size products where both operands are long and of like length, the schoolbook
+// (or slices of the longer one) otherwise.
+void AddProduct(const Limb* a, std::size_t na, const Limb* b, std::size_t nb, Limb* out, std::size_t room)
+{
+    if (na < nb) {
+        std::swap(a, b);
+        std::swap(na, nb);
+    }
+    if (nb < kKaratsubaLimbs) {
+        AddSchoolbookProduct(a, na, b, nb, out, room);
+        return;
+    }
+    if (na >= 2 * nb) { // slices of a as long as b
+        for (std::size_t i = 0; i < na; i += nb)
+            AddProduct(a + i, std::min(nb, na - i), b, nb, out + i, room - i);
+        return;
+    }
+    // a = a1 B^h + a0, b = b1 B^h + b0: a b = a1 b1 B^2h + ((a0 + a1)(b0 + b1) - a0 b0 - a1 b1) B^h + a0 b0.
+    const std::size_t h = na / 2;
+    const std::size_t na1 = na - h, nb1 = nb > h ? nb - h : 0;
+    std::vector<Limb> low(2 * h + 1, 0), high(na1 + nb1 + 1, 0);
+    AddProduct(a, h, b, std::min(h, nb), low.data(), low.size());
+    if (nb1 > 0)
+        AddProduct(a + h, na1, b + h, nb1, high.data(), high.size());
+    std::vector<Limb> sa(a + h, a + na), sb(b + std::min(h, nb), b + nb);
+    sa.push_back(0);
+    sb.resize(std::max(sb.size(), h) + 1, 0);
+    AddInto(sa.data(), sa.size(), a, h);
+    AddInto(sb.data(), sb.size(), b, std::min(h, nb));
+    std::vector<Limb> middle(sa.size() + sb.size(), 0);
+    AddProduct(sa.data(), sa.size(), sb.data(), sb.size(), middle.data(), middle.size());
+    SubtractFrom(middle.data(), middle.size(), low.data(), low.size());
+    SubtractFrom(middle.data(), middle.size(), high.data(), high.size());
+    std::size_t used = middle.size();
+    while (used > 0 && middle[used - 1] == 0)
+        --used;
+    const std::size_t total = na + nb;
+    AddInto(out, room, low.data(), std::min(low.size(), total));
+    AddInto(out + h, room - h, middle.data(), used);
+    AddInto(out + 2 * h, room - 2 * h, high.data(), std::min(high.size(), total - 2 * h));
+}
+
+} // namespace
+
 Natural operator*(const Natural& a, const Natural& b)
 {
     Natural p;
     if (a.IsZero() || b.IsZero())
         return p;
     p.limbs_.resize(a.limbs_.size() + b.limbs_.size());
-    for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
-        std::uint64_t carry = 0;
-        const std::uint64_t ai = a.limbs_[i];
-        for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
-            const std::uint64_t t = ai * b.limbs_[j] + p.limbs_[i + j] + carry;
-            p.limbs_[i + j] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        p.limbs_[i + b.limbs_.size()] = static_cast<std::uint32_t>(carry);
-    }
+    AddProduct(a.limbs_.data(), a.limbs_.size(), b.limbs_.data(), b.limbs_.size(), p.limbs_.data(), p.limbs_.size());
     p.Trim();
     return p;
 }

@@ -96,6 +96,8 @@ private:
         std::uint32_t operator[](std::size_t i) const { return data_[i]; }
         std::uint32_t back() const { return data_[size_ - 1]; }
         std::uint32_t* begin() { return data_; }
+        std::uint32_t* data() { return data_; }
+        const std::uint32_t* data() const { return data_; }
         std::uint32_t* end() { return data_ + size_; }
         void clear() { size_ = 0; }
         void pop_back() { --size_; }

@@ -202,9 +202,9 @@ TEST(Batch, FormulasUnitsAndCategories)
         {"--formula gl --event sbd --equipment equipped --precision 2", "0\t92.04\t1035\n", "112.85\tОК\n"},
         {"--formula=gl --event=bench --equipment=raw --precision=2", "1\t70.50\t122.5\n", "96.78\tОК\n"},
         {"--formula wilks2020", "0\t40\t1\n0\t100\t1\n0\t200.95\t1\n1\t40\t1\n1\t100\t1\n1\t150.95\t1\n",
-         "1.4463\tОК\n0.7304\tОК\n0.6153\tОК\n1.8524\tОК\n1.0608\tОК\n0.9796\tОК\n"},
+         "1.3895\tОК\n0.7294\tОК\n0.6122\tОК\n1.8486\tОК\n1.0525\tОК\n0.9627\tОК\n"},
         // Clamped below and above; the zero cases.
-        {"--formula WILKS2020", "0\t30\t1\n0\t250\t1\n0\t0\t600\n", "1.4463\tОК\n0.6153\tОК\n0.0000\tОК\n"},
+        {"--formula WILKS2020", "0\t30\t1\n0\t250\t1\n0\t0\t600\n", "1.3895\tОК\n0.6122\tОК\n0.0000\tОК\n"},
         {"--formula dots", "0\t82.5\t600\n1\t60\t400\n0\t300\t800\n", "406.4356\tОК\n443.4182\tОК\n396.4965\tОК\n"},
         {"--formula gl", "0\t34.99\t600\n0\t100\t0\n", "0.0000\tОК\n0.0000\tОК\n"},
         {"--formula dots --units lb", "0\t181.88\t1322.77\n", "406.4362\tОК\n"},

@@ -117,10 +117,10 @@ struct Polynomial {
 };
 const Polynomial kDotsMen = {{"-307.75076", "24.0900756", "-0.1918759221", "0.0007391293", "-0.0000010930"}};
 const Polynomial kDotsWomen = {{"-57.96288", "13.6175032", "-0.1126655495", "0.0005158568", "-0.0000010706"}};
-const Polynomial kWilks2020Men = {
-    {"-99.22855411", "14.40581421", "-0.015415771", "-769734E-09", "497549E-11", "-9.35418E-09"}};
-const Polynomial kWilks2020Women = {
-    {"-219.6791486", "19.55345493", "-0.167792909", "406937E-09", "184095E-11", "-8.31427E-09"}};
+const Polynomial kWilks2020Men = {{"47.4617885411949", "8.47206137941125", "0.073694103462609",
+                                    "-0.00139583381094385", "7.07665973070743e-6", "-1.20804336482315e-8"}};
+const Polynomial kWilks2020Women = {{"-125.425539779509", "13.7121941940668", "-0.0330725063103405",
+                                      "-0.0010504000506583", "9.38773881462799e-6", "-2.3334613884954e-8"}};
 
 mpq_class Evaluate(const Polynomial& p, const mpq_class& x)
 {
@@ -286,7 +286,7 @@ std::string Oracle(const Case& c)
     case Formula::IpfGl:
         return OracleGl(c.sex, c.settings.event, c.settings.equipment, x, total, c.precision, significant,
                         c.separator);
-    case Formula::Wilks:
+    default:
         break;
     }
     return "";

@@ -41,17 +41,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The exact formulas: a score exactly when both texts read, and then one of the
-    // calculator's shapes, never longer than 25 characters.
+    // calculator's shapes, never longer than 25 characters; the fast path, where it settles
+    // the rounding, says what the exact path says.
     wilks::ScoreSettings settings;
-    const wilks::Formula formulas[] = {wilks::Formula::Dots, wilks::Formula::IpfGl, wilks::Formula::Wilks2020};
-    settings.formula = formulas[(data[0] >> 1) % 3];
+    const wilks::Formula formulas[] = {wilks::Formula::Dots,           wilks::Formula::IpfGl,
+                                       wilks::Formula::Wilks2020,      wilks::Formula::IpfPoints,
+                                       wilks::Formula::Glossbrenner,   wilks::Formula::SchwartzMalone,
+                                       wilks::Formula::Reshel,         wilks::Formula::Nasa,
+                                       wilks::Formula::Ah,             wilks::Formula::McCulloch};
+    settings.formula = formulas[(((data[0] >> 1) & 3) | ((data[1] >> 4) & 12)) % 10];
     settings.units = (data[0] & 8) ? wilks::Units::Pounds : wilks::Units::Kilograms;
-    settings.event = (data[0] & 16) ? wilks::Event::Bench : wilks::Event::FullPower;
+    settings.event = static_cast<wilks::Event>(((data[0] >> 4) & 1) | ((data[2] >> 6) & 2));
     settings.equipment = (data[0] & 32) ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
+    settings.ageAdjusted = (data[0] & 64) != 0;
+    if (data[0] & 128)
+        settings.age = wilks::Age{data[2] % 120, (data[1] & 8) != 0};
     const wilks::FormulaScore exact = wilks::ScoreWithFormula(settings, sex, bodyWeight, total, precision, separator);
     const bool scored = exact.outcome == wilks::Outcome::Score;
-    if (scored != (exact.hasBodyWeight && exact.hasTotal) || scored == exact.scoreText.empty() ||
-        exact.scoreText.size() > 25)
+    const bool text = scored && wilks::HasScore(settings); // IPF GL has no squat or deadlift
+    if (scored != (exact.hasBodyWeight && exact.hasTotal) || exact.scoreText.size() > 25 ||
+        text == exact.scoreText.empty())
         std::abort();
+    if (scored && wilks::HasScore(settings)) {
+        wilks::DecimalValue w, t;
+        if (!wilks::TryReadExactDecimal(bodyWeight, separator, w) || !wilks::TryReadExactDecimal(total, separator, t))
+            std::abort();
+        const std::string fast =
+            wilks::ExactScoreText(settings, sex, w, t, precision, separator, wilks::ScorePath::FastOnly);
+        if (!fast.empty() && fast != exact.scoreText)
+            std::abort();
+    }
     return 0;
 }

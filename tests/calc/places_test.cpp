@@ -1,0 +1,89 @@
+// The rules of places on small meets decided by hand: ties at the score decided by body
+// weight, shared places, the row order, groups, and the search for the total that leads.
+#include "places.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace batch {
+namespace {
+
+struct Lifter {
+    std::uint32_t group;
+    int score, weight; // what is compared, and the body weight
+};
+
+std::string Describe(const Placing& p)
+{
+    std::string text = p.place == 0 ? "-" : std::to_string(p.place);
+    static const char* ties[] = {"", " weight", " shared", " order"};
+    text += ties[static_cast<int>(p.tie)];
+    for (std::uint64_t line : p.tiedWith)
+        text += " " + std::to_string(line);
+    return text;
+}
+
+std::vector<std::string> Places(const std::vector<Lifter>& lifters, TieRule rule)
+{
+    std::vector<Contender> contenders;
+    for (std::size_t i = 0; i < lifters.size(); ++i)
+        contenders.push_back({lifters[i].group, 10 + i}); // lines 10, 11, ...
+    const auto compare = [](int a, int b) { return a < b ? -1 : a > b ? 1 : 0; };
+    const std::vector<Placing> placings = Place(
+        contenders, [&](std::size_t a, std::size_t b) { return compare(lifters[a].score, lifters[b].score); },
+        [&](std::size_t a, std::size_t b) { return compare(lifters[a].weight, lifters[b].weight); }, rule);
+    std::vector<std::string> texts;
+    for (const Placing& p : placings)
+        texts.push_back(Describe(p));
+    return texts;
+}
+
+TEST(Places, ByHand)
+{
+    const struct {
+        const char* name;
+        std::vector<Lifter> lifters;
+        TieRule rule;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"no ties", {{0, 500, 80}, {0, 520, 90}, {0, 480, 70}}, TieRule::Share, {"2", "1", "3"}},
+        {"a tie to the lighter", {{0, 500, 80}, {0, 500, 79}, {0, 510, 100}}, TieRule::Share,
+         {"3 weight 11", "2 weight 10", "1"}},
+        {"shared, the next skips", {{0, 500, 80}, {0, 500, 80}, {0, 490, 60}, {0, 510, 90}}, TieRule::Share,
+         {"2 shared 11", "2 shared 10", "4", "1"}},
+        {"by row order instead", {{0, 500, 80}, {0, 500, 80}, {0, 490, 60}}, TieRule::RowOrder,
+         {"1 order 11", "2 order 10", "3"}},
+        {"three tied: one lighter, two the same", {{0, 500, 80}, {0, 500, 70}, {0, 500, 80}}, TieRule::Share,
+         {"2 shared 11 12", "1 weight 10 12", "2 shared 10 11"}},
+        {"groups count apart", {{0, 500, 80}, {1, 400, 60}, {0, 520, 80}, {1, 450, 60}}, TieRule::Share,
+         {"2", "2", "1", "1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Places(row.lifters, row.rule), row.expected);
+    }
+}
+
+TEST(Places, SmallestAheadAgreesWithCountingUp)
+{
+    for (std::uint64_t threshold : {1u, 2u, 3u, 7u, 8u, 9u, 100u, 1000u, 4097u}) {
+        for (std::uint64_t below : {0u, 1u, 5u}) {
+            if (below >= threshold)
+                continue;
+            int asked = 0;
+            const auto ahead = [&](std::uint64_t k) {
+                ++asked;
+                return k >= threshold;
+            };
+            EXPECT_EQ(SmallestAhead(below, 1000000, ahead), threshold) << threshold << " from " << below;
+            EXPECT_LE(asked, 64);
+        }
+    }
+    EXPECT_EQ(SmallestAhead(3, 50, [](std::uint64_t) { return false; }), std::nullopt);
+    EXPECT_EQ(SmallestAhead(3, 50, [](std::uint64_t k) { return k >= 50; }), 50u);
+}
+
+} // namespace
+} // namespace batch
