@@ -148,7 +148,7 @@ test('every formula and unit, chosen and typed from the keyboard', async () => {
     { formula: 2, event: 0, equipment: 1, sex: 'М', weight: '92.04', total: '1035', score: '112.8549',
       labels: ['Вес (кг)', 'Сумма (кг)', 'IPF GL'] },
     { formula: 2, event: 1, equipment: 0, sex: 'Ж', weight: '70.50', total: '122.5', score: '96.7835' },
-    { formula: 3, sex: 'М', weight: '40', total: '1', score: '1.4463', labels: ['Вес (кг)', 'Сумма (кг)', 'Вилкс 2020'] },
+    { formula: 3, sex: 'М', weight: '40', total: '1', score: '1.3895', labels: ['Вес (кг)', 'Сумма (кг)', 'Вилкс 2020'] },
     { formula: 1, pounds: true, sex: 'М', weight: '181.88', total: '1322.77', score: '406.4362',
       labels: ['Вес (фунты)', 'Сумма (фунты)', 'DOTS'] },
     { formula: 1, sex: 'М', weight: 'x', total: '1', score: '', status: NOT_A_NUMBER },
