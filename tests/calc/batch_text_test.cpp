@@ -52,6 +52,12 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
          "426.0124\tОК\n445.9548\tОК\n", ""},
         {"UTF-16BE without its mark, one line without its end", Utf16(u"1\t60\t400", false, false),
          "445.9548\tОК\n", ""},
+        // A character of the first line with a 0x0A byte ("Њ" is U+040A, "上" U+4E0A) is no
+        // line end (issue24: the file was read as UTF-8).
+        {"UTF-16LE without its mark, \"Њ\" and \"上\" in the first line", Utf16(u"Њ上\t1\t2\n0\t100\t700\n", true, false),
+         "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n426.0124\tОК\n", "unknown sex \"Њ上\""},
+        {"UTF-16BE without its mark, \"Њ\" in the first line", Utf16(u"Њ\t1\t2\r\n0\t100\t700\r\n", false, false),
+         "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n426.0124\tОК\n", "unknown sex \"Њ\""},
         // A first line with no NUL byte gives nothing away: the lines are still counted
         // right, and the messages say what the file looks like.
         {"UTF-16LE without its mark, a first line of letters only", Utf16(u"ЖЕН\n1\t60\t400\n", true, false),
