@@ -35,7 +35,7 @@ const char kHelp[] =
     "                   [FILE...]\n"
     "       wilks-batch --table [--formula F[,F...]] [--overwrite] [column options]\n"
     "                   [--units kg|lb] [--event sbd|bench] [--equipment raw|equipped]\n"
-    "                   [--precision N] [--separator C] [FILE...]\n"
+    "                   [--precision N] [--separator C] [--encoding E] [FILE...]\n"
     "\n"
     "Scores lifters with the Wilks formula, exactly as the desktop calculator does, and\n"
     "with DOTS, IPF GL and Wilks 2020 to their exact values.\n"
@@ -66,7 +66,8 @@ const char kHelp[] =
     "is read through to its end and gets an empty score and the status \"line too long\".\n"
     "Lines end in LF, CR LF or CR. A file may start with a UTF-8 byte-order mark, which\n"
     "is skipped, or be UTF-16 (LE or BE), best with its byte-order mark (without one, it\n"
-    "is recognised by the NUL bytes of its first line); the output is UTF-8.\n"
+    "is recognised by the NUL bytes of its first line); the output is UTF-8 (see\n"
+    "--encoding for Windows-1251).\n"
     "Results are written as soon as the input pauses, whatever the line end, and at the\n"
     "end of each file. An input that is standard output's own file or pipe is refused.\n"
     "\n"
@@ -88,24 +89,39 @@ const char kHelp[] =
     "\n"
     "Tables (--table): a CSV file or spreadsheet export with a header row, fields between\n"
     "commas, semicolons or tabs (found from the header), quoted as RFC 4180 writes them\n"
-    "(quotes doubled, line ends inside quotes). The output is the input, every field and\n"
-    "line end as written, with one column appended per formula (\"Wilks\", \"DOTS\",\n"
-    "\"IPF GL\", \"Wilks 2020\"; \" (wilks-batch)\" added to a name the table already has)\n"
-    "and a \"Status\" column; one output row per input row, in order. Columns are found by\n"
-    "name in any case: sex \"Sex\" or \"Пол\" (M, F and Mx, counted as men; МУЖ, ЖЕН, 0,\n"
-    "1, М, Ж); body weight \"BodyweightKg\", \"Вес\", \"Вес (кг)\" (pounds: \"BodyweightLbs\",\n"
-    "\"Вес (фунты)\"); total \"TotalKg\", \"Сумма\", \"Сумма (кг)\" (pounds: \"TotalLbs\",\n"
-    "\"Сумма (фунты)\"); for IPF GL \"Event\" (SBD, B) and \"Equipment\" (Raw, Wraps,\n"
-    "Straps as raw; Single-ply, Multi-ply, Unlimited as equipped), where a row leaves them\n"
-    "empty --event and --equipment. Columns named in kilograms or pounds are read in their\n"
-    "unit, others in --units. Numbers in a comma-separated table use \".\"; in others the\n"
-    "separator the first rows' numbers use, else --separator or the locale's. A header\n"
-    "without the columns needed: a message naming the columns found and the names looked\n"
-    "for, exit status 2, nothing written.\n"
+    "(quotes doubled, line ends inside quotes, in the header's cells too). The output is\n"
+    "the input, every record in order with every field and line end as written, each\n"
+    "padded to the header's width, with one column appended per formula (\"Wilks\",\n"
+    "\"DOTS\", \"IPF GL\", \"Wilks 2020\"; \" (wilks-batch)\" added to a name the table\n"
+    "already has) and a \"Status\" column. A row without sex, body weight and total (a\n"
+    "section's heading, empty cells) keeps its bytes, with empty added cells; a blank line\n"
+    "stays blank. A quote that never closes is text, as spreadsheets read it, and the rows\n"
+    "after it are rows; a record over 16 MB keeps its place with the status \"row too long\".\n"
+    "Columns are found by name, in any case, spaces and punctuation aside, with a unit\n"
+    "after the name or not (\"Вес (кг)\", \"Вес, кг\", \"BodyweightKg\"): sex \"Sex\" or\n"
+    "\"Пол\" (M, F and Mx, counted as men; МУЖ, ЖЕН, 0, 1, М, Ж); body weight \"Bodyweight\",\n"
+    "\"Weight\", \"Вес\", \"Собственный вес\", \"Собств. вес\", \"С/в\"; total \"Total\",\n"
+    "\"Сумма\", \"Итог\", \"Итоговая сумма\", \"Сумма троеборья\"; for IPF GL \"Event\" or\n"
+    "\"Дисциплина\" (SBD, Троеборье; B, Жим лёжа, Жим; S, D, Присед, Становая тяга and the\n"
+    "other events have no IPF GL score) and \"Equipment\" or \"Экипировка\" (Raw, Wraps,\n"
+    "Straps, Б/Э, без экипировки, классика as raw; Single-ply, Multi-ply, Unlimited, в\n"
+    "экипировке, софт, однослой, многослой as equipped), where a row leaves them empty\n"
+    "--event and --equipment; a value not understood is named once. Two columns that both\n"
+    "match are named, never guessed between. A weight column is read in the unit its name\n"
+    "gives (kg, кг, lb, lbs, фунты), the others in --units. Numbers use --separator's\n"
+    "separator when it is given; otherwise \".\" in a comma-separated table, and in others\n"
+    "the one the first rows' numbers use, rows waiting for it only while more input is at\n"
+    "hand (1000 rows at most): when the input pauses first or no row has shown one, \",\"\n"
+    "for a table with Russian names or semicolons, else the locale's.\n"
+    "A table that is not UTF-8 and whose header reads as Windows-1251 Cyrillic is read and\n"
+    "written back in Windows-1251. A header without the columns needed, or naming one\n"
+    "twice: a message naming the columns found and the names looked for, exit status 2,\n"
+    "nothing written.\n"
     "\n"
     "Options:\n"
     "  --formula F     wilks (the default), dots, gl or wilks2020; several separated by\n"
-    "                  commas or given again, one score column each, in that order\n"
+    "                  commas or given again, one score column each, in that order;\n"
+    "                  a formula named twice is refused (one column gets one score)\n"
     "  --units U       kg (the default) or lb: both weights in pounds, each its exact\n"
     "                  value x 0.45359237 kg\n"
     "  --event E       for gl: sbd (full power, the default) or bench (bench press only)\n"
@@ -113,14 +129,17 @@ const char kHelp[] =
     "                  count as raw) or equipped (single-ply, multi-ply, unlimited)\n"
     "  --table         score a table with a header row (above)\n"
     "  --overwrite     with --table: put each score into the table's own column of its\n"
-    "                  name (\"Wilks\", \"Dots\", \"Goodlift\" or \"IPF GL\", \"Wilks2020\"),\n"
-    "                  where there is one, instead of appending a column\n"
+    "                  name (\"Wilks\", \"Dots\", \"Goodlift\" or \"IPF GL\", \"Wilks2020\")\n"
+    "                  and the status into \"Status\", where there is one (of two, the one\n"
+    "                  an earlier run added: \"... (wilks-batch)\"), instead of appending\n"
+    "                  a column\n"
     "  --sex-column NAME\n"
     "  --weight-column NAME\n"
     "  --total-column NAME\n"
     "  --event-column NAME\n"
     "  --equipment-column NAME\n"
-    "                  with --table: the column of that header name (any case)\n"
+    "                  with --table: the column of that header name (in any case,\n"
+    "                  spaces and punctuation aside, as the names looked for)\n"
     "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
     "                  allowed); the score keeps at most N + 3 significant digits, as in\n"
     "                  the calculator\n"
@@ -128,6 +147,10 @@ const char kHelp[] =
     "                  digit, a sign, E or e, for reading and writing (default: the locale's,\n"
     "                  from LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is\n"
     "                  longer than one character or is not one --separator would take)\n"
+    "  --encoding E    utf-8, utf-16 or windows-1251: the input's encoding, whatever it\n"
+    "                  looks like (a byte-order mark of another is then text); what is\n"
+    "                  read as windows-1251 is written back in it (a character it has\n"
+    "                  not, which none of the scorer's own texts is, as \"?\")\n"
     "  --hex           with the Wilks formula alone in kilograms, write\n"
     "                  score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
     "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
@@ -137,12 +160,15 @@ const char kHelp[] =
     "  --version       show the version\n"
     "\n"
     "Exit status: 0 when every line was scored or answered with the calculator's\n"
-    "complaint; 1 when a line was malformed or too long, lines would be read with the\n"
-    "other decimal separator (the hint above), an input could not be read (the other\n"
+    "complaint (a table's row without a lifter too); 1 when a line was malformed or too\n"
+    "long (a table's row also when a quote in it never closes, or its event or equipment\n"
+    "is not understood and IPF GL was asked), lines would be read with the other decimal\n"
+    "separator (the hint above), an input could not be read (the other\n"
     "inputs are still scored), or standard output could not be written (a file over\n"
     "the size limit too) or memory ran out (the scorer then stops at once, keeping the\n"
-    "results written so far, up to a whole line); 2 for a bad option, or for a table\n"
-    "whose header lacks a column the scores need (nothing is written then).\n";
+    "results written so far, up to a whole record); 2 for a bad option, or for a table\n"
+    "whose header lacks a column the scores need or names one twice (nothing is written\n"
+    "then).\n";
 
 struct Options {
     std::vector<wilks::Formula> formulas; // none given: Wilks alone
@@ -153,6 +179,7 @@ struct Options {
     char separator = '.';
     bool hex = false;
     bool separatorGiven = false;
+    batch::EncodingChoice encoding = batch::EncodingChoice::Detect;
     bool version = false; // --version: the version in place of the help
     std::vector<std::string> files;
 };
@@ -191,6 +218,36 @@ bool ParseSeparator(std::string_view text, char& separator)
         return false;
     separator = text[0];
     return true;
+}
+
+bool ParseEncoding(std::string_view text, batch::EncodingChoice& encoding)
+{
+    std::string name(text);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (name == "utf-8" || name == "utf8")
+        encoding = batch::EncodingChoice::Utf8;
+    else if (name == "utf-16" || name == "utf16")
+        encoding = batch::EncodingChoice::Utf16;
+    else if (name == "windows-1251" || name == "cp1251")
+        encoding = batch::EncodingChoice::Windows1251;
+    else
+        return false;
+    return true;
+}
+
+// A formula named twice, if any: one column gets one score.
+const char* RepeatedFormula(const std::vector<wilks::Formula>& formulas)
+{
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (formulas[i] == formulas[j])
+                return formulas[i] == wilks::Formula::Wilks   ? "wilks"
+                       : formulas[i] == wilks::Formula::Dots  ? "dots"
+                       : formulas[i] == wilks::Formula::IpfGl ? "gl"
+                                                              : "wilks2020";
+    return nullptr;
 }
 
 // 0 when the options are good, otherwise the exit status.
@@ -239,7 +296,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
                               : name == "--equipment-column" ? &options.tableOptions.equipmentColumn
                                                              : nullptr;
         if (name != "--precision" && name != "--separator" && name != "--formula" && name != "--units" &&
-            name != "--event" && name != "--equipment" && column == nullptr)
+            name != "--event" && name != "--equipment" && name != "--encoding" && column == nullptr)
             return Usage("unknown option '" + batch::Escaped(arg) + "'");
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -261,6 +318,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             return Usage("--event takes sbd or bench, not '" + batch::Escaped(value) + "'");
         if (name == "--equipment" && !batch::ParseEquipment(value, options.settings.equipment))
             return Usage("--equipment takes raw or equipped, not '" + batch::Escaped(value) + "'");
+        if (name == "--encoding" && !ParseEncoding(value, options.encoding))
+            return Usage("--encoding takes utf-8, utf-16 or windows-1251, not '" + batch::Escaped(value) + "'");
         if (name == "--separator")
             options.separatorGiven = true;
         if (name == "--separator" && !ParseSeparator(value, options.separator))
@@ -271,6 +330,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         options.files.emplace_back("-");
     if (options.formulas.empty())
         options.formulas.push_back(wilks::Formula::Wilks);
+    if (const char* repeated = RepeatedFormula(options.formulas))
+        return Usage(std::string("--formula names ") + repeated + " twice: each formula is scored once");
     const bool wilksInKilograms = options.formulas.size() == 1 && options.formulas[0] == wilks::Formula::Wilks &&
                                   options.settings.units == wilks::Units::Kilograms;
     if (options.hex && !wilksInKilograms)
@@ -285,6 +346,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
     table.precision = options.precision;
     table.separator = options.separator;
     table.separatorGiven = options.separatorGiven;
+    table.encoding = options.encoding;
     return 0;
 }
 
@@ -345,7 +407,11 @@ public:
     Ending ScoreLines(int fd, const std::string& name, long long& number)
     {
         bool good = true;
-        batch::LineReader reader(fd, *this);
+        batch::LineReader::Options readerOptions;
+        readerOptions.encoding = options_.encoding;
+        batch::LineReader reader(fd, *this, readerOptions);
+        // Answered in the encoding it was read in.
+        out_.WriteWindows1251(options_.encoding == batch::EncodingChoice::Windows1251);
         std::string_view line;
         for (number = 1;; ++number) {
             const batch::LineReader::Result result = reader.Next(line);
@@ -674,6 +740,10 @@ int main(int argc, char** argv) try
                         batch::CloseFile(fd);
                     if (ending == batch::TableScorer::Ending::OutputFailed)
                         break;
+                    if (ending == batch::TableScorer::Ending::OutOfMemory) {
+                        outOfMemory = true;
+                        break;
+                    }
                     if (ending == batch::TableScorer::Ending::NoColumns)
                         noColumns = true;
                     good &= ending == batch::TableScorer::Ending::Good;

@@ -217,10 +217,15 @@ TEST(BatchOutput, RunningOutOfMemoryAnywhereEndsOnAWholeLineWithStatus1)
     std::ofstream(dir + "/in", std::ios::binary) << "0\t100\t700\n1\t60\t400\nx\t1\t2\n0\t82,5\t600\n"
                                                  << Repeat("0\t\t700\n", 12) << "1\t60\t400\n";
     std::ofstream(dir + "/in2", std::ios::binary) << "0\t100\t700\n";
+    // A table: rows held for the separator, malformed ones, a quoted record of two lines,
+    // a quote that never closes.
+    std::ofstream(dir + "/table", std::ios::binary) << "Name;Пол;Вес;Сумма;Дисциплина\nA;М;100;500;SBD\n;;;;\n"
+                                                    << "B;Q;1;2;B\n\"C\nD\";Ж;60,5;x;Присед\nE;М\nF;М;90;600;\"X\n";
     const std::vector<std::string> runs[] = {
         {"--precision", "2", "--hex", dir + "/in", dir + "/missing", dir + "/in2"},
         {"--separator=,", dir + "/in"},
         {"--help"},
+        {"--table", "--formula", "wilks,dots,gl", dir + "/table", dir + "/table"},
     };
     struct Outcome {
         std::string out, err;

@@ -162,7 +162,9 @@ TEST(Batch, BadOptionsGiveUsageAndStatus2)
                                   "--separator ab", "--separator 5", "--separator E", "--separator ''",
                                   "--bogus", "-x", "--formula", "--formula bogus", "--formula dots,",
                                   "--units st", "--event deadlift", "--equipment none", "--hex --formula dots",
-                                  "--hex --units lb"}) {
+                                  "--hex --units lb", "--formula dots,dots",
+                                  "--table --overwrite --formula wilks --formula gl,wilks", "--encoding koi8-r",
+                                  "--encoding"}) {
         const BatchRun run = Score("0\t100\t700\n", arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;

@@ -74,6 +74,10 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
         EXPECT_EQ(run.out, row.out);
         EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
     }
+    // Windows-1251 when told: "МУЖ" in it, the answers in it too.
+    const BatchRun cp1251 = Score("\xCC\xD3\xC6\t100\t700\n\xC6\xC5\xCD\t60\tx\n", "--encoding windows-1251");
+    EXPECT_EQ(cp1251.out, "426.0124\t\xCE\xCA\n\t\xC4\xE0\xED\xED\xFB\xE5 \xE2\xE2\xE5\xE4\xE5\xED\xFB \xED\xE5 "
+                          "\xEF\xEE\xEB\xED\xEE\xF1\xF2\xFC\xFE \xE8\xEB\xE8 \xED\xE5\xE2\xE5\xF0\xED\xEE\n");
     // Each input's mark is its own.
     const std::string dir = TempDir();
     std::ofstream(dir + "/a", std::ios::binary) << "\xEF\xBB\xBF" "0\t82.5\t600\n";
