@@ -1,5 +1,6 @@
 #include "csv.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace batch {
@@ -57,20 +58,21 @@ void QuoteScanner::Feed(std::string_view bytes)
             }
             break;
         case State::FieldStart:
-            if (data[i] == '"') {
-                state_ = State::Quoted;
-                ++i;
-                break;
-            }
-            state_ = State::Unquoted;
-            [[fallthrough]];
         case State::Unquoted: {
-            const auto* delimiter = static_cast<const char*>(std::memchr(data + i, delimiter_, size - i));
-            if (delimiter == nullptr)
+            // Only a quote at a field's start opens a quoted field: the next quote tells,
+            // by what comes before it; the delimiters up to it count for a header's.
+            const auto* quote = static_cast<const char*>(std::memchr(data + i, '"', size - i));
+            const std::size_t end = quote != nullptr ? static_cast<std::size_t>(quote - data) : size;
+            if (countDelimiters_)
+                delimiters_ += std::count(data + i, data + end, delimiter_);
+            if (quote == nullptr) {
+                if (end > i)
+                    state_ = data[end - 1] == delimiter_ ? State::FieldStart : State::Unquoted;
                 return;
-            ++delimiters_;
-            i = static_cast<std::size_t>(delimiter - data) + 1;
-            state_ = State::FieldStart;
+            }
+            const bool fieldStart = end == i ? state_ == State::FieldStart : data[end - 1] == delimiter_;
+            state_ = fieldStart ? State::Quoted : State::Unquoted;
+            i = end + 1;
             break;
         }
         }

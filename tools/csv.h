@@ -13,10 +13,14 @@ namespace batch {
 
 // Whether a record so far is inside a quoted field (then its line end belongs to the field
 // and the record goes on in the next line), fed a piece at a time: a field of a million
-// lines costs no more than one of a million bytes. Counts the delimiters outside quotes.
+// lines costs no more than one of a million bytes. Where asked, counts the delimiters
+// outside quotes.
 class QuoteScanner {
 public:
-    explicit QuoteScanner(char delimiter) : delimiter_(delimiter) {}
+    explicit QuoteScanner(char delimiter, bool countDelimiters = false)
+        : delimiter_(delimiter), countDelimiters_(countDelimiters)
+    {
+    }
     void Feed(std::string_view bytes);
     bool Inside() const { return state_ == State::Quoted; }
     long long Delimiters() const { return delimiters_; }
@@ -30,6 +34,7 @@ private:
         QuoteInQuoted, // a quote in a quoted field: a second one makes it text, anything else closes the field
     };
     char delimiter_;
+    bool countDelimiters_;
     State state_ = State::FieldStart;
     long long delimiters_ = 0;
 };
@@ -44,7 +49,7 @@ public:
     bool Inside() const;
 
 private:
-    QuoteScanner scanners_[3] = {QuoteScanner('\t'), QuoteScanner(';'), QuoteScanner(',')};
+    QuoteScanner scanners_[3] = {QuoteScanner('\t', true), QuoteScanner(';', true), QuoteScanner(',', true)};
 };
 
 // The fields of a whole record (line ends inside quotes included, its own end not), each

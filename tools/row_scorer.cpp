@@ -279,10 +279,10 @@ void RowScorer::WriteFilledIn()
 
 void RowScorer::WriteCell(std::string_view value)
 {
-    const bool plain = value.find_first_of(delimiter_) == std::string_view::npos &&
-                       value.find_first_of("\"\r\n") == std::string_view::npos &&
-                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
-    if (plain)
+    bool plain = value.empty() || (value.front() != ' ' && value.back() != ' ');
+    for (std::size_t i = 0; plain && i < value.size(); ++i)
+        plain = value[i] != delimiter_ && value[i] != '"' && value[i] != '\r' && value[i] != '\n';
+    if (plain) // as AsField would write it, with no copy: a score, "ОК"
         out_.Write(value);
     else
         out_.Write(AsField(value, delimiter_));
