@@ -4,13 +4,16 @@
 
 #include "batch_run.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -312,6 +315,37 @@ TEST(BatchTable, ALateNewlineIsKept)
     ASSERT_EQ(file[65535], '\r');
     const BatchRun run = Score(file, "--table --formula dots");
     EXPECT_TRUE(run.out == out + name + ",M,100,500,307.7579,ОК\r\n" + restOut);
+}
+
+// However a table comes in pieces, with pauses between them, the output is the one it gives
+// read at once: quotes open over pieces, line ends split between reads, a quote left open
+// at the end; and the input's records are all there, in order.
+TEST(BatchTable, InputInPiecesGivesTheSameOutput)
+{
+    const std::string pieces[] = {"M", "F", "Q", ",", ",", ",", "100", "82.5", "x", " ", "Ж", "\"", "\"\"",
+                                  ",\"", "\",", "\r", "\n", "\r\n", "\r\n", "\n"};
+    std::mt19937 random(20261215);
+    std::string input = "Name,Sex,BodyweightKg,TotalKg\r\n";
+    for (int i = 0; i < 4000; ++i)
+        input += pieces[random() % std::size(pieces)];
+    const std::string whole = Score(input, "--table --formula dots,gl").out;
+    EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 300);
+    const PipedScorer piped = StartPipedScorer(false, true, {"--table", "--formula", "dots,gl"});
+    ASSERT_GT(piped.pid, 0);
+    std::string got;
+    std::thread reader([&] { got = ReadUntil(piped.fromScorer, whole.size() + 1); });
+    for (std::size_t at = 0; at < input.size();) {
+        const std::size_t size = std::min<std::size_t>(1 + random() % 30, input.size() - at);
+        ASSERT_EQ(write(piped.toScorer, input.data() + at, size), static_cast<ssize_t>(size));
+        at += size;
+        if (random() % 10 == 0)
+            usleep(2000); // the scorer finds the input waiting
+    }
+    close(piped.toScorer);
+    reader.join();
+    close(piped.fromScorer);
+    waitpid(piped.pid, nullptr, 0);
+    EXPECT_TRUE(got == whole) << got.size() << " bytes, at once " << whole.size();
 }
 
 // Under a file-size limit the output is cut back to its last whole record, not to a line
