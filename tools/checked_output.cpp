@@ -2,15 +2,17 @@
 
 #include "system_io.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace batch {
 
 bool CheckedOutput::Flush()
 {
+    const std::size_t recordsEnd = recordEnds_.empty() ? 0 : recordEnds_.back();
     std::size_t done = 0;
-    while (error_ == 0 && done < recordsEnd_) {
-        const long n = WriteSome(fd_, buffer_.data() + done, recordsEnd_ - done);
+    while (error_ == 0 && done < recordsEnd) {
+        const long n = WriteSome(fd_, buffer_.data() + done, recordsEnd - done);
         if (n > 0)
             done += static_cast<std::size_t>(n);
         else if (n < 0)
@@ -18,13 +20,14 @@ bool CheckedOutput::Flush()
         else if (n == 0)
             error_ = EIO; // no progress and no error: never seen, but never loop on it
     }
-    // The buffer holds whole lines only: a line written in part is taken back where it can.
-    if (error_ != 0 && done > 0 && buffer_[done - 1] != '\n') {
-        const std::size_t lastEnd = buffer_.rfind('\n', done - 1);
-        CutOffTail(fd_, lastEnd == std::string::npos ? done : done - lastEnd - 1);
+    // A record written in part (a quoted field's line break or a lone "\r" is no record's
+    // end) is taken back where it can.
+    if (error_ != 0 && done > 0) {
+        const auto after = std::upper_bound(recordEnds_.begin(), recordEnds_.end(), done);
+        CutOffTail(fd_, done - (after == recordEnds_.begin() ? 0 : *(after - 1)));
     }
     buffer_.clear();
-    recordsEnd_ = 0;
+    recordEnds_.clear();
     return error_ == 0;
 }
 

@@ -1,8 +1,11 @@
 // Standard output for the batch scorer: buffered, every write checked.
 #pragma once
 
+#include "text_encodings.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace batch {
 
@@ -14,13 +17,24 @@ public:
     CheckedOutput(const CheckedOutput&) = delete;
     CheckedOutput& operator=(const CheckedOutput&) = delete;
 
+    // Text is given in UTF-8; from here on written in Windows-1251 (a character it has not
+    // as "?") or UTF-8 again.
+    void WriteWindows1251(bool windows1251) { windows1251_ = windows1251; }
+
     // May throw std::bad_alloc; the record it belongs to is then never written (see Flush).
-    void Write(std::string_view text) { buffer_.append(text); }
-    // Called after each whole record: writes out once enough has gathered, so that what
-    // has been written always ends with a whole record.
+    void Write(std::string_view text)
+    {
+        if (windows1251_)
+            AppendAsWindows1251(buffer_, text);
+        else
+            buffer_.append(text);
+    }
+    // Called after each whole record (a line, or a table's record of several lines): writes
+    // out once enough has gathered, so that what has been written always ends with a whole
+    // record.
     void EndRecord()
     {
-        recordsEnd_ = buffer_.size();
+        recordEnds_.push_back(buffer_.size());
         if (buffer_.size() >= kBufferSize)
             Flush();
     }
@@ -38,7 +52,8 @@ public:
 private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     std::string buffer_;
-    std::size_t recordsEnd_ = 0; // the end of the last whole record in buffer_
+    std::vector<std::size_t> recordEnds_; // where each whole record in buffer_ ends
+    bool windows1251_ = false;
     int fd_;
     int error_ = 0;
 };

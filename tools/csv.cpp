@@ -1,23 +1,33 @@
 #include "csv.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace batch {
 
 namespace {
 
-// The end of the field starting at `start`: the delimiter after it or the end of the
-// record (also when the record ends inside the field's quotes).
+// The end of the quoted field starting at `start` (its closing quote's end), or npos when
+// the quote never closes.
+std::size_t QuotedFieldEnd(std::string_view record, std::size_t start)
+{
+    for (std::size_t i = start + 1;; i += 2) {
+        i = record.find('"', i);
+        if (i == std::string_view::npos)
+            return i;
+        if (i + 1 >= record.size() || record[i + 1] != '"')
+            return i + 1;
+    }
+}
+
+// The end of the field starting at `start`: the delimiter after it or the end of the record.
 std::size_t FieldEnd(std::string_view record, char delimiter, std::size_t start)
 {
     std::size_t i = start;
     if (i < record.size() && record[i] == '"') {
-        for (++i;; i += 2) {
-            i = record.find('"', i);
-            if (i == std::string_view::npos)
-                return record.size();
-            if (i + 1 >= record.size() || record[i + 1] != '"')
-                break; // the closing quote
-        }
-        ++i;
+        const std::size_t closed = QuotedFieldEnd(record, i);
+        if (closed != std::string_view::npos)
+            i = closed;
     }
     const std::size_t end = record.find(delimiter, i);
     return end == std::string_view::npos ? record.size() : end;
@@ -25,39 +35,72 @@ std::size_t FieldEnd(std::string_view record, char delimiter, std::size_t start)
 
 } // namespace
 
-// A quote inside a quoted field ends it unless another follows; the last character so far
-// cannot be one of a doubled pair, since a record is only asked about at a line's end.
-bool QuoteScanner::EndsInsideQuotes(std::string_view record)
+void QuoteScanner::Feed(std::string_view bytes)
 {
-    while (position_ < record.size()) {
-        if (quoted_) {
-            const std::size_t quote = record.find('"', position_);
-            if (quote == std::string_view::npos) {
-                position_ = record.size();
-                break;
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        switch (state_) {
+        case State::Quoted: {
+            const auto* quote = static_cast<const char*>(std::memchr(data + i, '"', size - i));
+            if (quote == nullptr)
+                return;
+            i = static_cast<std::size_t>(quote - data) + 1;
+            state_ = State::QuoteInQuoted;
+            break;
+        }
+        case State::QuoteInQuoted:
+            if (data[i] == '"') {
+                state_ = State::Quoted;
+                ++i;
+            } else {
+                state_ = State::Unquoted; // closed: what follows is read as unquoted
             }
-            if (quote + 1 < record.size() && record[quote + 1] == '"') {
-                position_ = quote + 2;
-                continue;
+            break;
+        case State::FieldStart:
+        case State::Unquoted: {
+            // Only a quote at a field's start opens a quoted field: the next quote tells,
+            // by what comes before it; the delimiters up to it count for a header's.
+            const auto* quote = static_cast<const char*>(std::memchr(data + i, '"', size - i));
+            const std::size_t end = quote != nullptr ? static_cast<std::size_t>(quote - data) : size;
+            if (countDelimiters_)
+                delimiters_ += std::count(data + i, data + end, delimiter_);
+            if (quote == nullptr) {
+                if (end > i)
+                    state_ = data[end - 1] == delimiter_ ? State::FieldStart : State::Unquoted;
+                return;
             }
-            quoted_ = false;
-            fieldStart_ = false;
-            position_ = quote + 1;
-        } else if (fieldStart_ && record[position_] == '"') {
-            quoted_ = true;
-            ++position_;
-        } else {
-            const std::size_t delimiter = record.find(delimiter_, position_);
-            if (delimiter == std::string_view::npos) {
-                fieldStart_ = false;
-                position_ = record.size();
-                break;
-            }
-            fieldStart_ = true;
-            position_ = delimiter + 1;
+            const bool fieldStart = end == i ? state_ == State::FieldStart : data[end - 1] == delimiter_;
+            state_ = fieldStart ? State::Quoted : State::Unquoted;
+            i = end + 1;
+            break;
+        }
         }
     }
-    return quoted_;
+}
+
+void DelimiterFinder::Feed(std::string_view bytes)
+{
+    for (QuoteScanner& scanner : scanners_)
+        scanner.Feed(bytes);
+}
+
+char DelimiterFinder::Delimiter() const
+{
+    int best = 2;
+    for (int d = 1; d >= 0; --d)
+        if (scanners_[d].Delimiters() > 0 && scanners_[d].Delimiters() >= scanners_[best].Delimiters())
+            best = d;
+    return scanners_[best].Delimiter();
+}
+
+bool DelimiterFinder::Inside() const
+{
+    const char delimiter = Delimiter();
+    for (const QuoteScanner& scanner : scanners_)
+        if (scanner.Delimiter() == delimiter)
+            return scanner.Inside();
+    return false;
 }
 
 void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields)
@@ -74,16 +117,11 @@ void SplitRecord(std::string_view record, char delimiter, std::vector<std::strin
 
 std::string_view FieldValue(std::string_view field, std::string& scratch)
 {
-    if (field.empty() || field[0] != '"')
+    if (field.empty() || field[0] != '"' || QuotedFieldEnd(field, 0) == std::string_view::npos)
         return field;
     scratch.clear();
-    std::size_t i = 1;
-    for (;;) {
+    for (std::size_t i = 1;;) {
         const std::size_t quote = field.find('"', i);
-        if (quote == std::string_view::npos) { // unterminated: the rest is the value
-            scratch.append(field.substr(i));
-            return scratch;
-        }
         scratch.append(field.substr(i, quote - i));
         if (quote + 1 < field.size() && field[quote + 1] == '"') {
             scratch.push_back('"');
@@ -113,22 +151,9 @@ std::string AsField(std::string_view value, char delimiter)
 
 char FindDelimiter(std::string_view header)
 {
-    int counts[3] = {}; // tab, ";", ","
-    const char delimiters[3] = {'\t', ';', ','};
-    bool quoted = false;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const char c = header[i];
-        if (c == '"')
-            quoted = !quoted; // a doubled quote toggles twice
-        else if (!quoted)
-            for (int d = 0; d < 3; ++d)
-                counts[d] += c == delimiters[d];
-    }
-    int best = 2;
-    for (int d = 1; d >= 0; --d)
-        if (counts[d] > 0 && counts[d] >= counts[best])
-            best = d;
-    return delimiters[best];
+    DelimiterFinder finder;
+    finder.Feed(header);
+    return finder.Delimiter();
 }
 
 } // namespace batch

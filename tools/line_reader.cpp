@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include "system_io.h"
+#include "text_encodings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,31 +12,12 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
 
-char* AppendUtf8(char* out, unsigned code)
-{
-    if (code < 0x80) {
-        *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code >> 6));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (code >> 12));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (code >> 18));
-        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
-
-constexpr unsigned kReplacement = 0xFFFD;
-
 } // namespace
 
-LineReader::LineReader(int fd, Waiter& waiter) : fd_(fd), waiter_(waiter), raw_(kReadSize), text_(kReadSize * 2) {}
+LineReader::LineReader(int fd, Waiter& waiter, const Options& options)
+    : fd_(fd), waiter_(waiter), options_(options), raw_(kReadSize), text_(kReadSize * 2)
+{
+}
 
 LineReader::Result LineReader::Next(std::string_view& line)
 {
@@ -77,6 +59,8 @@ LineReader::Result LineReader::Next(std::string_view& line)
         if (found) {
             const std::size_t begin = begin_;
             const bool tooLong = skipping_ || lineEnd - begin > kMaxLineBytes;
+            if (tooLong)
+                Drop(begin, lineEnd);
             begin_ = scanned_ = next;
             afterNewline_ = data[next - 1] == '\n';
             lineEnd_ = next - lineEnd == 2 ? "\r\n" : afterNewline_ ? "\n" : "\r";
@@ -88,8 +72,10 @@ LineReader::Result LineReader::Next(std::string_view& line)
         }
         if (end_ - begin_ > kMaxLineBytes)
             skipping_ = true;
-        if (skipping_) // the line is lost anyway: keep nothing of it
+        if (skipping_) { // the line is lost anyway: keep nothing of it
+            Drop(begin_, end_);
             begin_ = scanned_ = end_ = 0;
+        }
         if (ended_) {
             const bool tooLong = skipping_ || end_ - begin_ > kMaxLineBytes;
             skipping_ = false;
@@ -98,6 +84,8 @@ LineReader::Result LineReader::Next(std::string_view& line)
             const bool nulAfterLineEnd = end_ - begin_ == 1 && text_[begin_] == '\0' && afterNewline_;
             if ((begin_ == end_ || nulAfterLineEnd) && !tooLong)
                 return Result::End;
+            if (tooLong)
+                Drop(begin_, end_);
             line = std::string_view(text_.data() + begin_, end_ - begin_);
             lineEnd_ = "";
             begin_ = scanned_ = end_;
@@ -136,91 +124,123 @@ int LineReader::Fill()
         rawSize_ += static_cast<std::size_t>(n);
         lastReadFilled_ = static_cast<std::size_t>(n) == room;
     }
-    if (encoding_ == Encoding::Unknown && !DetectEncoding(inputEnded_))
+    if (!encodingKnown_ && !DetectEncoding(inputEnded_))
         return 1;
     const std::size_t before = end_;
     Decode(inputEnded_);
     return end_ > before || !inputEnded_ ? 1 : 0;
 }
 
-// Decides once enough of the start has come: a byte-order mark, UTF-16 without one (its
-// first line end "\n\0" or "\0\n" in step with the text's NUL bytes), or plain UTF-8.
-bool LineReader::DetectEncoding(bool atEnd)
+void LineReader::Drop(std::size_t begin, std::size_t end)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(raw_.data());
-    const bool full = rawSize_ == raw_.size();
-    std::size_t mark = 0;
-    if (rawSize_ >= 1 && b[0] == 0xEF) {
-        if (rawSize_ < 3 && !atEnd)
-            return false;
-        encoding_ = Encoding::Utf8;
-        if (rawSize_ >= 3 && b[1] == 0xBB && b[2] == 0xBF)
-            mark = 3;
-    } else if (rawSize_ >= 1 && (b[0] == 0xFF || b[0] == 0xFE)) {
-        if (rawSize_ < 2 && !atEnd)
-            return false;
-        encoding_ = Encoding::Utf8;
-        if (rawSize_ >= 2 && b[0] == 0xFF && b[1] == 0xFE)
-            encoding_ = Encoding::Utf16LE, mark = 2;
-        else if (rawSize_ >= 2 && b[0] == 0xFE && b[1] == 0xFF)
-            encoding_ = Encoding::Utf16BE, mark = 2;
-    } else {
-        if (rawSize_ == 0 && !atEnd)
-            return false;
-        // Waits only while it matters: text without a NUL byte is UTF-8 at once, so that
-        // a slow producer's first line is scored as soon as it has come.
-        const bool more = !atEnd && !full;
-        const bool anyNul = std::memchr(b, '\0', rawSize_) != nullptr;
-        const auto* newline = static_cast<const unsigned char*>(std::memchr(b, '\n', rawSize_));
-        if (newline == nullptr && more && (anyNul || std::memchr(b, '\r', rawSize_) == nullptr))
-            return false; // no line can be given before its end anyway
-        const std::size_t at = newline != nullptr ? static_cast<std::size_t>(newline - b) : rawSize_;
-        if (at % 2 == 0 && at + 1 >= rawSize_ && newline != nullptr && more && anyNul)
-            return false; // is the byte after it a NUL?
-        encoding_ = LooksLikeUtf16(b, at, rawSize_);
-    }
-    hadByteOrderMark_ = mark != 0;
-    std::memmove(raw_.data(), raw_.data() + mark, rawSize_ - mark);
-    rawSize_ -= mark;
-    return true;
+    if (options_.dropped != nullptr && end > begin)
+        options_.dropped->Dropped(std::string_view(text_.data() + begin, end - begin));
 }
 
-// UTF-16 of mostly ASCII text has a NUL in every other byte, which text in UTF-8 never
-// has: the first line (up to the first "\n" byte at `at`, or all there is) decides.
-// Little-endian when it ends in "\n\0" and its NULs are all at odd places, big-endian
-// when it ends in "\0\n" and they are all at even places; it must have NULs of its own.
-LineReader::Encoding LineReader::LooksLikeUtf16(const unsigned char* b, std::size_t at, std::size_t size)
+// A byte-order mark of an encoding the choice allows, skipped; false while the bytes so far
+// may still become one (`waiting`).
+bool LineReader::SkipByteOrderMark(bool atEnd, bool& waiting)
 {
-    std::size_t evenNuls = 0, oddNuls = 0;
-    for (std::size_t i = 0; i < at; ++i)
-        if (b[i] == 0)
-            ++(i % 2 == 0 ? evenNuls : oddNuls);
-    if (at == size) { // no line end in sight
-        if (size % 2 != 0 || (evenNuls > 0) == (oddNuls > 0))
-            return Encoding::Utf8;
-        return oddNuls > 0 ? Encoding::Utf16LE : Encoding::Utf16BE;
+    const std::string_view start(raw_.data(), rawSize_);
+    const EncodingChoice choice = options_.encoding;
+    const struct {
+        std::string_view mark;
+        TextEncoding encoding;
+        bool allowed;
+    } marks[] = {
+        {"\xEF\xBB\xBF", TextEncoding::Utf8, choice == EncodingChoice::Detect || choice == EncodingChoice::Utf8},
+        {"\xFF\xFE", TextEncoding::Utf16LE, choice == EncodingChoice::Detect || choice == EncodingChoice::Utf16},
+        {"\xFE\xFF", TextEncoding::Utf16BE, choice == EncodingChoice::Detect || choice == EncodingChoice::Utf16},
+    };
+    waiting = false;
+    for (const auto& m : marks) {
+        if (!m.allowed)
+            continue;
+        if (start.size() < m.mark.size() && !atEnd && m.mark.substr(0, start.size()) == start)
+            waiting = true;
+        if (start.substr(0, m.mark.size()) == m.mark) {
+            encoding_ = m.encoding;
+            hadByteOrderMark_ = true;
+            std::memmove(raw_.data(), raw_.data() + m.mark.size(), rawSize_ - m.mark.size());
+            rawSize_ -= m.mark.size();
+            return true;
+        }
     }
-    if (at % 2 == 0 && oddNuls > 0 && evenNuls == 0 && (at + 1 == size || b[at + 1] == 0))
-        return Encoding::Utf16LE;
-    if (at % 2 == 1 && b[at - 1] == 0 && evenNuls > 1 && oddNuls == 0)
-        return Encoding::Utf16BE;
-    return Encoding::Utf8;
+    return false;
+}
+
+// Decides once enough of the start has come: a byte-order mark, the encoding forced, UTF-16
+// without a mark, Windows-1251 from the first line where asked, or UTF-8.
+bool LineReader::DetectEncoding(bool atEnd)
+{
+    if (rawSize_ == 0 && !atEnd)
+        return false;
+    bool waiting = false;
+    if (SkipByteOrderMark(atEnd, waiting)) {
+        encodingKnown_ = true;
+        return true;
+    }
+    if (waiting)
+        return false;
+    const std::string_view start(raw_.data(), rawSize_);
+    const bool complete = atEnd || rawSize_ == raw_.size();
+    const EncodingChoice choice = options_.encoding;
+    if (choice == EncodingChoice::Utf8 || choice == EncodingChoice::Windows1251) {
+        encoding_ = choice == EncodingChoice::Utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1251;
+    } else {
+        const Utf16Guess guess = GuessUtf16(start, complete);
+        if (guess == Utf16Guess::Undecided)
+            return false;
+        if (guess != Utf16Guess::NotUtf16 || choice == EncodingChoice::Utf16) {
+            encoding_ = guess == Utf16Guess::BigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+        } else if (options_.windows1251FromFirstLine) {
+            const std::size_t lineEnd = start.find_first_of("\r\n");
+            if (lineEnd == std::string_view::npos && !complete)
+                return false; // the header is read whole before anything is written anyway
+            const std::string_view line = start.substr(0, lineEnd);
+            const bool utf8 = IsUtf8(line, lineEnd == std::string_view::npos && !atEnd);
+            encoding_ = !utf8 && LooksLikeWindows1251(line) ? TextEncoding::Windows1251 : TextEncoding::Utf8;
+        } else {
+            encoding_ = TextEncoding::Utf8;
+        }
+    }
+    encodingKnown_ = true;
+    return true;
 }
 
 void LineReader::Decode(bool atEnd)
 {
-    if (encoding_ == Encoding::Utf8) {
+    if (encoding_ == TextEncoding::Utf8) {
         MakeRoom(rawSize_);
         std::memcpy(text_.data() + end_, raw_.data(), rawSize_);
         end_ += rawSize_;
         rawSize_ = 0;
         return;
     }
+    if (encoding_ != TextEncoding::Windows1251) {
+        DecodeUtf16(atEnd);
+        return;
+    }
+    MakeRoom(rawSize_ * 3); // Cyrillic letters take two bytes of UTF-8, "№" and "€" three
+    char* out = text_.data() + end_;
+    for (std::size_t i = 0; i < rawSize_; ++i) {
+        const unsigned char c = static_cast<unsigned char>(raw_[i]);
+        if (c < 0x80)
+            *out++ = static_cast<char>(c);
+        else
+            out = AppendUtf8(out, Windows1251Character(c));
+    }
+    end_ = static_cast<std::size_t>(out - text_.data());
+    rawSize_ = 0;
+}
+
+void LineReader::DecodeUtf16(bool atEnd)
+{
     // Two bytes give at most three of UTF-8, a surrogate pair's four give four, and a
     // lone last byte gives the three of U+FFFD.
     MakeRoom(rawSize_ / 2 * 3 + 3);
     const auto* b = reinterpret_cast<const unsigned char*>(raw_.data());
-    const bool little = encoding_ == Encoding::Utf16LE;
+    const bool little = encoding_ == TextEncoding::Utf16LE;
     const auto unit = [&](std::size_t i) -> unsigned {
         return little ? b[i] | b[i + 1] << 8 : b[i] << 8 | b[i + 1];
     };
@@ -234,21 +254,21 @@ void LineReader::Decode(bool atEnd)
             if (rawSize_ - i < 4) {
                 if (!atEnd)
                     break; // its pair may come with the next read
-                code = kReplacement;
+                code = kReplacementCharacter;
             } else if (const unsigned low = unit(i + 2); low >= 0xDC00 && low <= 0xDFFF) {
                 code = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                 used = 4;
             } else {
-                code = kReplacement;
+                code = kReplacementCharacter;
             }
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            code = kReplacement;
+            code = kReplacementCharacter;
         }
         out = AppendUtf8(out, code);
         i += used;
     }
     if (atEnd && i < rawSize_) {
-        out = AppendUtf8(out, kReplacement);
+        out = AppendUtf8(out, kReplacementCharacter);
         i = rawSize_;
     }
     std::memmove(raw_.data(), raw_.data() + i, rawSize_ - i);

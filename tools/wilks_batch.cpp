@@ -8,8 +8,8 @@
 #include "separator.h"
 #include "wilks.h"
 
+#include "batch_options.h"
 #include "checked_output.h"
-#include "formula_options.h"
 #include "line_reader.h"
 #include "quoted.h"
 #include "separator_origin.h"
@@ -27,266 +27,10 @@
 
 namespace {
 
+using batch::Options;
+
 constexpr const char* kProgram = "wilks-batch";
 
-const char kHelp[] =
-    "Usage: wilks-batch [--formula F[,F...]] [--units kg|lb] [--event sbd|bench]\n"
-    "                   [--equipment raw|equipped] [--precision N] [--separator C] [--hex]\n"
-    "                   [FILE...]\n"
-    "       wilks-batch --table [--formula F[,F...]] [--overwrite] [column options]\n"
-    "                   [--units kg|lb] [--event sbd|bench] [--equipment raw|equipped]\n"
-    "                   [--precision N] [--separator C] [FILE...]\n"
-    "\n"
-    "Scores lifters with the Wilks formula, exactly as the desktop calculator does, and\n"
-    "with DOTS, IPF GL and Wilks 2020 to their exact values.\n"
-    "Reads the named files in order (\"-\" or none: standard input). Each input line is\n"
-    "\n"
-    "    sex<TAB>body weight<TAB>total\n"
-    "\n"
-    "with sex 0 or \"МУЖ\" (men) or 1 or \"ЖЕН\" (women), and both weights in kilograms as\n"
-    "the calculator's fields take them (for example \"82.5\", \" 1e2 \", \"-0\"). For every\n"
-    "input line one output line is written, in order:\n"
-    "\n"
-    "    score<TAB>status\n"
-    "\n"
-    "with one score column per formula asked (--formula), in the order given. The status\n"
-    "is the calculator's status text (\"ОК\" with a score; otherwise the\n"
-    "complaint, and the score is empty). A total whose product with 500 overflows gives\n"
-    "an empty score and \"Floating point overflow.\". For the first 10 lines whose numbers\n"
-    "could not be read, a message on standard error names the line and quotes the text\n"
-    "(escaped: a no-break space shows as \\u00A0); one more line counts the others. When a\n"
-    "line was not scored, a summary on standard error counts the lines of each status;\n"
-    "when lines whose numbers could not be read would be with \",\" or \".\", a hint says\n"
-    "how many, and which decimal separator was used and where it came from (see\n"
-    "--separator).\n"
-    "\n"
-    "A malformed line (not three fields, unknown sex) gives an empty score, a status\n"
-    "saying what is wrong and a message on standard error with its file, line number and\n"
-    "the offending text. A line longer than 16 MB (16777216 bytes, line end not counted)\n"
-    "is read through to its end and gets an empty score and the status \"line too long\".\n"
-    "Lines end in LF, CR LF or CR. A file may start with a UTF-8 byte-order mark, which\n"
-    "is skipped, or be UTF-16 (LE or BE), best with its byte-order mark (without one, it\n"
-    "is recognised by the NUL bytes of its first line); the output is UTF-8.\n"
-    "Results are written as soon as the input pauses, whatever the line end, and at the\n"
-    "end of each file. An input that is standard output's own file or pipe is refused.\n"
-    "\n"
-    "Formulas (x is the body weight in kilograms):\n"
-    "  wilks      the calculator's own: total x 500 / a fifth-degree polynomial of x, in\n"
-    "             80-bit extended arithmetic, for body weights of 35 to 205 kg (men) and\n"
-    "             30 to 150 kg (women); other weights get the calculator's complaint\n"
-    "  dots       total x 500 / (A x^4 + B x^3 + C x^2 + D x + E), x clamped to 40-210 kg\n"
-    "             (men) or 40-150 kg (women)\n"
-    "  gl         IPF GL points: total x max(0, 100 / (A - B e^(-C x))), x not clamped; 0\n"
-    "             below 35 kg. A, B and C by sex, --event and --equipment\n"
-    "  wilks2020  total x 600 / (a + b x + ... + f x^5), x clamped to 40-200.95 kg (men) or\n"
-    "             40-150.95 kg (women); 0 when the body weight is 0\n"
-    "Each of dots, gl and wilks2020 is the exact value of its formula at the exact values\n"
-    "of the texts (the published decimal coefficients), rounded once, half away from zero;\n"
-    "its only complaint is the one for a text that is not a number, and a zero total scores\n"
-    "0. With several formulas the status is the first complaint among them, and a formula\n"
-    "without one still gets its score.\n"
-    "\n"
-    "Tables (--table): a CSV file or spreadsheet export with a header row, fields between\n"
-    "commas, semicolons or tabs (found from the header), quoted as RFC 4180 writes them\n"
-    "(quotes doubled, line ends inside quotes). The output is the input, every field and\n"
-    "line end as written, with one column appended per formula (\"Wilks\", \"DOTS\",\n"
-    "\"IPF GL\", \"Wilks 2020\"; \" (wilks-batch)\" added to a name the table already has)\n"
-    "and a \"Status\" column; one output row per input row, in order. Columns are found by\n"
-    "name in any case: sex \"Sex\" or \"Пол\" (M, F and Mx, counted as men; МУЖ, ЖЕН, 0,\n"
-    "1, М, Ж); body weight \"BodyweightKg\", \"Вес\", \"Вес (кг)\" (pounds: \"BodyweightLbs\",\n"
-    "\"Вес (фунты)\"); total \"TotalKg\", \"Сумма\", \"Сумма (кг)\" (pounds: \"TotalLbs\",\n"
-    "\"Сумма (фунты)\"); for IPF GL \"Event\" (SBD, B) and \"Equipment\" (Raw, Wraps,\n"
-    "Straps as raw; Single-ply, Multi-ply, Unlimited as equipped), where a row leaves them\n"
-    "empty --event and --equipment. Columns named in kilograms or pounds are read in their\n"
-    "unit, others in --units. Numbers in a comma-separated table use \".\"; in others the\n"
-    "separator the first rows' numbers use, else --separator or the locale's. A header\n"
-    "without the columns needed: a message naming the columns found and the names looked\n"
-    "for, exit status 2, nothing written.\n"
-    "\n"
-    "Options:\n"
-    "  --formula F     wilks (the default), dots, gl or wilks2020; several separated by\n"
-    "                  commas or given again, one score column each, in that order\n"
-    "  --units U       kg (the default) or lb: both weights in pounds, each its exact\n"
-    "                  value x 0.45359237 kg\n"
-    "  --event E       for gl: sbd (full power, the default) or bench (bench press only)\n"
-    "  --equipment Q   for gl: raw (the default; the results database's wraps and straps\n"
-    "                  count as raw) or equipped (single-ply, multi-ply, unlimited)\n"
-    "  --table         score a table with a header row (above)\n"
-    "  --overwrite     with --table: put each score into the table's own column of its\n"
-    "                  name (\"Wilks\", \"Dots\", \"Goodlift\" or \"IPF GL\", \"Wilks2020\"),\n"
-    "                  where there is one, instead of appending a column\n"
-    "  --sex-column NAME\n"
-    "  --weight-column NAME\n"
-    "  --total-column NAME\n"
-    "  --event-column NAME\n"
-    "  --equipment-column NAME\n"
-    "                  with --table: the column of that header name (any case)\n"
-    "  --precision N   digits after the separator, 0 to 10 (default 4; leading zeros are\n"
-    "                  allowed); the score keeps at most N + 3 significant digits, as in\n"
-    "                  the calculator\n"
-    "  --separator C   the decimal separator, one printable ASCII character other than a\n"
-    "                  digit, a sign, E or e, for reading and writing (default: the locale's,\n"
-    "                  from LC_ALL, LC_NUMERIC or LANG; \".\" when it cannot be read, is\n"
-    "                  longer than one character or is not one --separator would take)\n"
-    "  --hex           with the Wilks formula alone in kilograms, write\n"
-    "                  score<TAB>status<TAB>body weight<TAB>total, the three numbers\n"
-    "                  as 20 hexadecimal digits of the extended value (the sign-and-exponent\n"
-    "                  word, then the 64-bit significand); a number that was not read or\n"
-    "                  computed is left empty\n"
-    "  --help, -h      show this text\n"
-    "  --version       show the version\n"
-    "\n"
-    "Exit status: 0 when every line was scored or answered with the calculator's\n"
-    "complaint; 1 when a line was malformed or too long, lines would be read with the\n"
-    "other decimal separator (the hint above), an input could not be read (the other\n"
-    "inputs are still scored), or standard output could not be written (a file over\n"
-    "the size limit too) or memory ran out (the scorer then stops at once, keeping the\n"
-    "results written so far, up to a whole line); 2 for a bad option, or for a table\n"
-    "whose header lacks a column the scores need (nothing is written then).\n";
-
-struct Options {
-    std::vector<wilks::Formula> formulas; // none given: Wilks alone
-    wilks::ScoreSettings settings;        // units, event and equipment
-    bool table = false;
-    batch::TableOptions tableOptions;
-    int precision = 4;
-    char separator = '.';
-    bool hex = false;
-    bool separatorGiven = false;
-    bool version = false; // --version: the version in place of the help
-    std::vector<std::string> files;
-};
-
-int Usage(const std::string& problem)
-{
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, problem.c_str(), kProgram);
-    return 2;
-}
-
-bool ParsePrecision(std::string_view text, int& precision)
-{
-    if (text.empty())
-        return false;
-    while (text.size() > 1 && text.front() == '0')
-        text.remove_prefix(1);
-    if (text.size() > 2)
-        return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 10)
-        return false;
-    precision = value;
-    return true;
-}
-
-// One printable ASCII character that cannot be mistaken for part of a number: the same
-// rule the locale's separator has to pass.
-bool ParseSeparator(std::string_view text, char& separator)
-{
-    if (text.size() != 1 || !wilks::IsUsableDecimalSeparator(text[0]))
-        return false;
-    separator = text[0];
-    return true;
-}
-
-// 0 when the options are good, otherwise the exit status.
-int ParseOptions(int argc, char** argv, Options& options, bool& help)
-{
-    options.separator = wilks::DecimalSeparatorFromEnvironment();
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-            options.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-            return 0;
-        }
-        if (arg == "--version") {
-            help = true;
-            options.version = true;
-            return 0;
-        }
-        if (arg == "--hex") {
-            options.hex = true;
-            continue;
-        }
-        if (arg == "--table" || arg == "--overwrite") {
-            (arg == "--table" ? options.table : options.tableOptions.overwrite) = true;
-            continue;
-        }
-        std::string_view name = arg, value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        std::string* column = name == "--sex-column"         ? &options.tableOptions.sexColumn
-                              : name == "--weight-column"    ? &options.tableOptions.bodyWeightColumn
-                              : name == "--total-column"     ? &options.tableOptions.totalColumn
-                              : name == "--event-column"     ? &options.tableOptions.eventColumn
-                              : name == "--equipment-column" ? &options.tableOptions.equipmentColumn
-                                                             : nullptr;
-        if (name != "--precision" && name != "--separator" && name != "--formula" && name != "--units" &&
-            name != "--event" && name != "--equipment" && column == nullptr)
-            return Usage("unknown option '" + batch::Escaped(arg) + "'");
-        if (!hasValue) {
-            if (i + 1 >= argc)
-                return Usage("option '" + batch::Escaped(name) + "' needs a value");
-            value = argv[++i];
-        }
-        if (name == "--precision" && !ParsePrecision(value, options.precision))
-            return Usage("--precision takes a whole number from 0 to 10, not '" + batch::Escaped(value) + "'");
-        if (name == "--formula" && !batch::ParseFormulas(value, options.formulas))
-            return Usage("--formula takes wilks, dots, gl or wilks2020, separated by commas, not '" +
-                         batch::Escaped(value) + "'");
-        if (column != nullptr)
-            *column = std::string(value);
-        if (name == "--units")
-            options.tableOptions.unitsGiven = true;
-        if (name == "--units" && !batch::ParseUnits(value, options.settings.units))
-            return Usage("--units takes kg or lb, not '" + batch::Escaped(value) + "'");
-        if (name == "--event" && !batch::ParseEvent(value, options.settings.event))
-            return Usage("--event takes sbd or bench, not '" + batch::Escaped(value) + "'");
-        if (name == "--equipment" && !batch::ParseEquipment(value, options.settings.equipment))
-            return Usage("--equipment takes raw or equipped, not '" + batch::Escaped(value) + "'");
-        if (name == "--separator")
-            options.separatorGiven = true;
-        if (name == "--separator" && !ParseSeparator(value, options.separator))
-            return Usage("--separator takes one printable ASCII character other than a digit, a sign, "
-                         "E, e or a space, not '" + batch::Escaped(value) + "'");
-    }
-    if (options.files.empty())
-        options.files.emplace_back("-");
-    if (options.formulas.empty())
-        options.formulas.push_back(wilks::Formula::Wilks);
-    const bool wilksInKilograms = options.formulas.size() == 1 && options.formulas[0] == wilks::Formula::Wilks &&
-                                  options.settings.units == wilks::Units::Kilograms;
-    if (options.hex && !wilksInKilograms)
-        return Usage("--hex writes the Wilks model's extended values: only with --formula wilks in kg");
-    if (options.hex && options.table)
-        return Usage("--hex is for lines, not --table");
-    if (options.tableOptions.overwrite && !options.table)
-        return Usage("--overwrite goes with --table");
-    batch::TableOptions& table = options.tableOptions;
-    table.formulas = options.formulas;
-    table.settings = options.settings;
-    table.precision = options.precision;
-    table.separator = options.separator;
-    table.separatorGiven = options.separatorGiven;
-    return 0;
-}
 
 bool ParseSex(std::string_view text, int& sexIndex)
 {
@@ -345,7 +89,11 @@ public:
     Ending ScoreLines(int fd, const std::string& name, long long& number)
     {
         bool good = true;
-        batch::LineReader reader(fd, *this);
+        batch::LineReader::Options readerOptions;
+        readerOptions.encoding = options_.encoding;
+        batch::LineReader reader(fd, *this, readerOptions);
+        // Answered in the encoding it was read in.
+        out_.WriteWindows1251(options_.encoding == batch::EncodingChoice::Windows1251);
         std::string_view line;
         for (number = 1;; ++number) {
             const batch::LineReader::Result result = reader.Next(line);
@@ -631,14 +379,14 @@ int main(int argc, char** argv) try
     batch::FailWritesInsteadOfSignals();
     Options options;
     bool help = false;
-    if (const int status = ParseOptions(argc, argv, options, help); status != 0)
+    if (const int status = batch::ParseOptions(argc, argv, options, help); status != 0)
         return status;
 
     Scorer scorer(options);
     batch::TableScorer tables(options.tableOptions, scorer.Out());
     bool good = true, outOfMemory = false, noColumns = false;
     if (help) {
-        scorer.Out().Write(options.version ? "wilks-batch " WILKS_VERSION "\n" : kHelp);
+        scorer.Out().Write(options.version ? "wilks-batch " WILKS_VERSION "\n" : batch::kHelp);
         scorer.Out().EndRecord();
     } else {
         try {
@@ -674,6 +422,10 @@ int main(int argc, char** argv) try
                         batch::CloseFile(fd);
                     if (ending == batch::TableScorer::Ending::OutputFailed)
                         break;
+                    if (ending == batch::TableScorer::Ending::OutOfMemory) {
+                        outOfMemory = true;
+                        break;
+                    }
                     if (ending == batch::TableScorer::Ending::NoColumns)
                         noColumns = true;
                     good &= ending == batch::TableScorer::Ending::Good;

@@ -1,0 +1,300 @@
+#include "row_scorer.h"
+
+#include "csv.h"
+#include "quoted.h"
+#include "sheet_columns.h"
+#include "text_encodings.h"
+#include "wilks.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace batch {
+
+namespace {
+
+constexpr const char* kTooLongStatus = "row too long: over 16 MB (16777216 bytes)";
+static_assert(kMaxLineBytes == 16777216, "kTooLongStatus names the limit");
+
+std::string_view Trimmed(std::string_view value)
+{
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    return value;
+}
+
+} // namespace
+
+RowScorer::RowScorer(const TableOptions& options, TableReport& report, CheckedOutput& out)
+    : options_(options), report_(report), out_(out),
+      ipfGl_(std::find(options.formulas.begin(), options.formulas.end(), wilks::Formula::IpfGl) !=
+             options.formulas.end())
+{
+}
+
+void RowScorer::StartTable(const std::string& name, const TableColumns& columns, char delimiter,
+                           TextEncoding encoding)
+{
+    name_ = name;
+    columns_ = &columns;
+    delimiter_ = delimiter;
+    encoding_ = encoding;
+    malformed_ = false;
+}
+
+char RowScorer::SeparatorShown(const Row& row)
+{
+    ReadRow(row);
+    for (const int column : {columns_->bodyWeight, columns_->total}) {
+        const std::string_view value = Cell(column, scratch_);
+        const bool comma = value.find(',') != std::string_view::npos, point = value.find('.') != std::string_view::npos;
+        if (comma != point)
+            return comma ? ',' : '.';
+    }
+    return 0;
+}
+
+void RowScorer::Score(const Row& row, char separator)
+{
+    separator_ = separator;
+    ReadRow(row);
+    const Lifter lifter = LifterOf(row);
+    ScoresOf(row, lifter);
+    WriteRow(row, lifter.kind);
+}
+
+void RowScorer::ReadRow(const Row& row)
+{
+    fields_.clear();
+    if (!row.tooLong)
+        SplitRecord(row.text, delimiter_, fields_);
+}
+
+RowScorer::Lifter RowScorer::LifterOf(const Row& row)
+{
+    Lifter lifter;
+    if (row.tooLong) {
+        report_.Complain(TableReport::TooLong, Where(row) + kTooLongStatus +
+                                                   (row.unclosedQuote ? ", and a quote opened in it never closes: "
+                                                                        "the lines to the end, in it, were not kept"
+                                                                      : ""));
+        return Unscorable(kTooLongStatus);
+    }
+    if (row.text.empty()) {
+        lifter.kind = RowKind::Blank;
+        return lifter;
+    }
+    const std::string_view sex = Trimmed(Cell(columns_->sex, sexScratch_));
+    lifter.bodyWeight = Cell(columns_->bodyWeight, weightScratch_);
+    lifter.total = Cell(columns_->total, totalScratch_);
+    if (sex.empty() && Trimmed(lifter.bodyWeight).empty() && Trimmed(lifter.total).empty()) {
+        lifter.kind = RowKind::NotALifter;
+        ReportShape(row, false);
+        return lifter;
+    }
+    ReportShape(row, true);
+    if (columns_->needed >= static_cast<int>(fields_.size())) {
+        std::string status = "expected at least " + std::to_string(columns_->needed + 1) + " fields, found " +
+                             std::to_string(fields_.size());
+        report_.Complain(TableReport::FieldCount, Where(row) + status + " in " + Quoted(row.text));
+        return Unscorable(std::move(status));
+    }
+    const std::optional<sheet::Sex> sexRead = sheet::ReadSex(sex);
+    if (!sexRead) {
+        const bool notUtf8 = encoding_ == TextEncoding::Utf8 && !IsUtf8(sex, false);
+        report_.Complain(TableReport::UnknownSex, Where(row) + "unknown sex " + Quoted(sex) +
+                                                      (notUtf8 ? " (not UTF-8: if the file is in Windows-1251, give "
+                                                                 "--encoding windows-1251)"
+                                                               : ""));
+        return Unscorable("unknown sex: expected " + std::string(sheet::kSexValues));
+    }
+    lifter.sexIndex = *sexRead == sheet::Sex::Women ? wilks::kWomen : wilks::kMen;
+    lifter.settings = options_.settings;
+    lifter.settings.units = columns_->bodyWeightUnits;
+    lifter.settings.totalUnits = columns_->totalUnits;
+    if (ipfGl_)
+        CategoryOf(row, lifter);
+    return lifter;
+}
+
+// What is wrong with a row's shape: a quote that never closes; in a lifter's row, more
+// fields than the header.
+void RowScorer::ReportShape(const Row& row, bool lifter)
+{
+    if (row.unclosedQuote) {
+        report_.Complain(TableReport::UnclosedQuote,
+                         Where(row) + "a quote opened in this row never closes: read as text, as spreadsheets do, "
+                                      "and the rows after it each by itself");
+        malformed_ = true;
+    }
+    if (lifter && fields_.size() > columns_->width)
+        report_.Complain(TableReport::LongRow, Where(row) + "the row has " + std::to_string(fields_.size()) +
+                                                   " fields, the header " + std::to_string(columns_->width) +
+                                                   ": the added columns follow the row's last field");
+}
+
+RowScorer::Lifter RowScorer::Unscorable(std::string status)
+{
+    malformed_ = true;
+    Lifter lifter;
+    lifter.kind = RowKind::Malformed;
+    lifter.problem = std::move(status);
+    return lifter;
+}
+
+// The row's event and equipment for IPF GL, where it gives them (otherwise --event and
+// --equipment); a value not understood, or an event IPF GL has no coefficients for, leaves
+// its score empty and says why.
+void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
+{
+    if (const std::string_view event = Trimmed(Cell(columns_->event, scratch_)); !event.empty()) {
+        const std::optional<sheet::Event> lifts = sheet::ReadEvent(event);
+        if (!lifts) {
+            lifter.problem = "IPF GL: unknown event " + Quoted(event);
+            report_.NotUnderstood("event", event, Where(row), sheet::kEventValues);
+            malformed_ = true;
+        } else if (*lifts == sheet::Event::FullPower || *lifts == sheet::Event::Bench) {
+            lifter.settings.event = *lifts == sheet::Event::Bench ? wilks::Event::Bench : wilks::Event::FullPower;
+        } else {
+            lifter.problem = "IPF GL has no coefficients for the event " + Quoted(event) + " (only SBD and B)";
+        }
+    }
+    if (const std::string_view equipment = Trimmed(Cell(columns_->equipment, scratch_)); !equipment.empty()) {
+        if (const std::optional<sheet::Equipment> read = sheet::ReadEquipment(equipment)) {
+            lifter.settings.equipment =
+                *read == sheet::Equipment::Equipped ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
+        } else {
+            if (lifter.problem.empty())
+                lifter.problem = "IPF GL: unknown equipment " + Quoted(equipment);
+            report_.NotUnderstood("equipment", equipment, Where(row), sheet::kEquipmentValues);
+            malformed_ = true;
+        }
+    }
+}
+
+// One score per formula, the texts read once for all the exact ones, and the status: the
+// first complaint among them, else why IPF GL has none, else "ОК".
+void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
+{
+    scores_.resize(options_.formulas.size());
+    for (wilks::FormulaScore& score : scores_) {
+        score.outcome = wilks::Outcome::NotANumber;
+        score.scoreText.clear();
+    }
+    status_.clear();
+    if (lifter.kind != RowKind::Lifter) {
+        status_ = lifter.problem;
+        return;
+    }
+    wilks::DecimalValue bodyWeight, total;
+    const bool weightRead = wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight);
+    const bool totalRead = wilks::TryReadExactDecimal(lifter.total, separator_, total);
+    wilks::ScoreSettings settings = lifter.settings;
+    for (std::size_t i = 0; i < scores_.size(); ++i) {
+        settings.formula = options_.formulas[i];
+        wilks::FormulaScore& score = scores_[i];
+        if (settings.formula == wilks::Formula::Wilks) {
+            score = wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total,
+                                            options_.precision, separator_);
+        } else if (settings.formula == wilks::Formula::IpfGl && !lifter.problem.empty()) {
+            score.outcome = wilks::Outcome::Score; // no complaint about the numbers: the status says why
+        } else if (weightRead && totalRead) {
+            score.outcome = wilks::Outcome::Score;
+            score.scoreText = wilks::ExactScoreText(settings, lifter.sexIndex, bodyWeight, total, options_.precision,
+                                                    separator_);
+        }
+        if (status_.empty() && score.outcome != wilks::Outcome::Score)
+            status_ = wilks::StatusOf(score, lifter.sexIndex);
+    }
+    if (status_.empty())
+        status_ = lifter.problem.empty() ? std::string(wilks::kStatusOk) : lifter.problem;
+    report_.CountNumbers(lifter.bodyWeight, lifter.total, weightRead && totalRead, separator_);
+    if (!weightRead || !totalRead)
+        ReportUnreadable(row, lifter, weightRead, totalRead);
+}
+
+// The numbers that could not be read, named with their text (an empty one is not: a
+// disqualified lifter's total is left empty).
+void RowScorer::ReportUnreadable(const Row& row, const Lifter& lifter, bool weightRead, bool totalRead)
+{
+    const bool weightNamed = !weightRead && !Trimmed(lifter.bodyWeight).empty();
+    const bool totalNamed = !totalRead && !Trimmed(lifter.total).empty();
+    if (weightNamed && totalNamed)
+        report_.Complain(TableReport::NotANumber, Where(row) + "body weight " + Quoted(lifter.bodyWeight) +
+                                                      " and total " + Quoted(lifter.total) + " are not numbers");
+    else if (weightNamed || totalNamed)
+        report_.Complain(TableReport::NotANumber, Where(row) + (weightNamed ? "body weight " : "total ") +
+                                                      Quoted(weightNamed ? lifter.bodyWeight : lifter.total) +
+                                                      " is not a number");
+}
+
+// The row as written (a too long one as empty fields), padded to the header's width, each
+// score filled in where asked, then the appended columns and its own line end. A blank line
+// stays blank; a row that is no lifter keeps its bytes.
+void RowScorer::WriteRow(const Row& row, RowKind kind)
+{
+    if (kind != RowKind::Blank) {
+        if (row.tooLong || (columns_->inPlace && kind != RowKind::NotALifter)) {
+            WriteFilledIn();
+        } else {
+            out_.Write(row.text);
+            for (std::size_t f = fields_.size(); f < columns_->width; ++f)
+                out_.Write(std::string_view(&delimiter_, 1));
+        }
+        for (std::size_t i = 0; i < scores_.size(); ++i) {
+            if (columns_->scores[i] < 0) {
+                out_.Write(std::string_view(&delimiter_, 1));
+                WriteCell(scores_[i].scoreText);
+            }
+        }
+        if (columns_->status < 0) {
+            out_.Write(std::string_view(&delimiter_, 1));
+            WriteCell(status_);
+        }
+    }
+    out_.Write(row.end);
+    out_.EndRecord();
+}
+
+void RowScorer::WriteFilledIn()
+{
+    std::size_t count = std::max(fields_.size(), columns_->width);
+    for (const int column : columns_->scores)
+        count = std::max(count, static_cast<std::size_t>(column + 1));
+    count = std::max(count, static_cast<std::size_t>(columns_->status + 1));
+    for (std::size_t f = 0; f < count; ++f) {
+        if (f > 0)
+            out_.Write(std::string_view(&delimiter_, 1));
+        const auto at = std::find(columns_->scores.begin(), columns_->scores.end(), static_cast<int>(f));
+        if (at != columns_->scores.end())
+            WriteCell(scores_[static_cast<std::size_t>(at - columns_->scores.begin())].scoreText);
+        else if (columns_->status == static_cast<int>(f))
+            WriteCell(status_);
+        else if (f < fields_.size())
+            out_.Write(fields_[f]);
+    }
+}
+
+void RowScorer::WriteCell(std::string_view value)
+{
+    bool plain = value.empty() || (value.front() != ' ' && value.back() != ' ');
+    for (std::size_t i = 0; plain && i < value.size(); ++i)
+        plain = value[i] != delimiter_ && value[i] != '"' && value[i] != '\r' && value[i] != '\n';
+    if (plain) // as AsField would write it, with no copy: a score, "ОК"
+        out_.Write(value);
+    else
+        out_.Write(AsField(value, delimiter_));
+}
+
+std::string_view RowScorer::Cell(int column, std::string& scratch) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= fields_.size())
+        return {};
+    return FieldValue(fields_[static_cast<std::size_t>(column)], scratch);
+}
+
+std::string RowScorer::Where(const Row& row) const { return name_ + ":" + std::to_string(row.line) + ": "; }
+
+} // namespace batch

@@ -1,0 +1,162 @@
+#include "table_columns.h"
+
+#include "quoted.h"
+#include "sheet_columns.h"
+
+#include <algorithm>
+
+namespace batch {
+
+namespace {
+
+sheet::Column ColumnOf(wilks::Formula formula)
+{
+    switch (formula) {
+    case wilks::Formula::Wilks:
+        return sheet::Column::Wilks;
+    case wilks::Formula::Dots:
+        return sheet::Column::Dots;
+    case wilks::Formula::IpfGl:
+        return sheet::Column::IpfGl;
+    case wilks::Formula::Wilks2020:
+        return sheet::Column::Wilks2020;
+    }
+    return sheet::Column::Other;
+}
+
+std::string TitleOf(wilks::Formula formula)
+{
+    switch (formula) {
+    case wilks::Formula::Wilks:
+        return "Wilks";
+    case wilks::Formula::Dots:
+        return "DOTS";
+    case wilks::Formula::IpfGl:
+        return "IPF GL";
+    case wilks::Formula::Wilks2020:
+        return "Wilks 2020";
+    }
+    return "";
+}
+
+// The cells that name a column, for a message: "\"Вес\" (column 3), \"Собств. вес\" (column 5)".
+std::string Listed(const std::vector<std::string_view>& cells, const std::vector<int>& indexes)
+{
+    std::string list;
+    for (const int index : indexes)
+        list += (list.empty() ? "" : ", ") + Quoted(cells[static_cast<std::size_t>(index)]) + " (column " +
+                std::to_string(index + 1) + ")";
+    return list;
+}
+
+bool Names(const std::vector<sheet::ColumnName>& names, sheet::Column column)
+{
+    return std::any_of(names.begin(), names.end(), [&](const sheet::ColumnName& name) { return name.column == column; });
+}
+
+// The problems found, as lines of the message.
+struct Problems {
+    std::string missing, twice;
+};
+
+// The lifter's columns: each by the name given, or by the names known.
+void FindLifterColumns(const std::vector<std::string_view>& cells, const std::vector<sheet::ColumnName>& names,
+                       const TableOptions& options, TableColumns& columns, Problems& problems)
+{
+    const bool ipfGl = std::find(options.formulas.begin(), options.formulas.end(), wilks::Formula::IpfGl) !=
+                       options.formulas.end();
+    const bool pounds = options.unitsGiven && options.settings.units == wilks::Units::Pounds;
+    const struct {
+        const char* what;
+        const std::string& given;
+        sheet::Column column;
+        const char* option;
+        int& index;
+        wilks::Units* units;
+        bool required; // every table needs it; the others only IPF GL reads, and a row may leave empty
+    } wanted[] = {
+        {"sex", options.sexColumn, sheet::Column::Sex, "--sex-column", columns.sex, nullptr, true},
+        {"body weight", options.bodyWeightColumn, sheet::Column::BodyWeight, "--weight-column", columns.bodyWeight,
+         &columns.bodyWeightUnits, true},
+        {"total", options.totalColumn, sheet::Column::Total, "--total-column", columns.total, &columns.totalUnits,
+         true},
+        {"event", options.eventColumn, sheet::Column::Event, "--event-column", columns.event, nullptr, false},
+        {"equipment", options.equipmentColumn, sheet::Column::Equipment, "--equipment-column", columns.equipment,
+         nullptr, false},
+    };
+    for (const auto& w : wanted) {
+        const sheet::Found found =
+            w.given.empty() ? sheet::FindColumn(names, w.column, pounds ? sheet::Unit::Pounds : sheet::Unit::Kilograms)
+                            : sheet::FindNamedColumn(cells, w.given);
+        w.index = found.index;
+        if (w.units != nullptr)
+            *w.units = found.unit == sheet::Unit::Kilograms ? wilks::Units::Kilograms
+                       : found.unit == sheet::Unit::Pounds  ? wilks::Units::Pounds
+                                                            : options.settings.units;
+        if (!found.rivals.empty()) {
+            if (w.required || ipfGl)
+                problems.twice += "\n  " + std::string(w.what) + ": " + Listed(cells, found.rivals) +
+                                  " (give one with " + w.option + ")";
+        } else if (found.index < 0 && !w.given.empty()) {
+            problems.missing += "\n  " + std::string(w.what) + ": \"" + Escaped(w.given) + "\" (given)";
+        } else if (found.index < 0 && w.required) {
+            problems.missing += "\n  " + std::string(w.what) + ": " + std::string(sheet::NamesOf(w.column)) +
+                                " (or " + w.option + ")";
+        }
+    }
+}
+
+// Where each score and the status go: appended, or with --overwrite into the table's own
+// column of its name (the scorer's own of an earlier run first).
+void FindResultColumns(const std::vector<std::string_view>& cells, const std::vector<sheet::ColumnName>& names,
+                       const TableOptions& options, TableColumns& columns, Problems& problems)
+{
+    const auto place = [&](sheet::Column column, const std::string& title) {
+        const sheet::Found found = options.overwrite ? sheet::FindColumn(names, column, sheet::Unit::Unnamed)
+                                                     : sheet::Found();
+        if (!found.rivals.empty())
+            problems.twice += "\n  " + title + " to fill in (--overwrite): " + Listed(cells, found.rivals);
+        if (found.index < 0) // never taken for the table's own column
+            columns.appendedTitles.push_back(Names(names, column) ? title + " (wilks-batch)" : title);
+        return found.index;
+    };
+    for (const wilks::Formula formula : options.formulas)
+        columns.scores.push_back(place(ColumnOf(formula), TitleOf(formula)));
+    columns.status = place(sheet::Column::Status, "Status");
+    columns.inPlace = columns.status >= 0 ||
+                      std::any_of(columns.scores.begin(), columns.scores.end(), [](int column) { return column >= 0; });
+}
+
+} // namespace
+
+bool FindTableColumns(const std::vector<std::string_view>& cells, const TableOptions& options,
+                      TableColumns& columns, std::string& problem)
+{
+    std::vector<sheet::ColumnName> names;
+    for (const std::string_view cell : cells)
+        names.push_back(sheet::ReadColumnName(cell));
+    columns = TableColumns{};
+    columns.width = cells.size();
+    Problems problems;
+    FindLifterColumns(cells, names, options, columns, problems);
+    FindResultColumns(cells, names, options, columns, problems);
+    columns.needed = std::max(columns.sex, std::max(columns.bodyWeight, columns.total));
+    problem.clear();
+    if (!problems.missing.empty()) {
+        std::string found;
+        for (const std::string_view cell : cells)
+            found += (found.empty() ? "" : ", ") + Quoted(cell);
+        problem += "the header lacks columns the scores need.\nColumns found: " + found +
+                   "\nLooked for, in any case, spaces and punctuation aside, a unit after the name or not "
+                   "(\"Вес (кг)\", \"BodyweightKg\"):" +
+                   problems.missing;
+    }
+    if (!problems.twice.empty())
+        problem += std::string(problem.empty() ? "" : "\n") +
+                   "more than one column of the header has the name of a column the scores need, and which "
+                   "one is meant cannot be told:" +
+                   problems.twice;
+    return problem.empty();
+}
+
+} // namespace batch
