@@ -4,6 +4,7 @@
 #include "quoted.h"
 #include "separator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -72,10 +73,7 @@ const char* RepeatedFormula(const std::vector<wilks::Formula>& formulas)
     for (std::size_t i = 0; i < formulas.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (formulas[i] == formulas[j])
-                return formulas[i] == wilks::Formula::Wilks   ? "wilks"
-                       : formulas[i] == wilks::Formula::Dots  ? "dots"
-                       : formulas[i] == wilks::Formula::IpfGl ? "gl"
-                                                              : "wilks2020";
+                return NameOf(formulas[i]).name.data();
     return nullptr;
 }
 
@@ -112,6 +110,10 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             (arg == "--table" ? options.table : options.tableOptions.overwrite) = true;
             continue;
         }
+        if (arg == "--age-adjusted") {
+            options.settings.ageAdjusted = true;
+            continue;
+        }
         std::string_view name = arg, value;
         bool hasValue = false;
         if (const auto eq = arg.find('='); eq != std::string_view::npos) {
@@ -124,6 +126,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
                               : name == "--total-column"     ? &options.tableOptions.totalColumn
                               : name == "--event-column"     ? &options.tableOptions.eventColumn
                               : name == "--equipment-column" ? &options.tableOptions.equipmentColumn
+                              : name == "--age-column"       ? &options.tableOptions.ageColumn
                                                              : nullptr;
         if (name != "--precision" && name != "--separator" && name != "--formula" && name != "--units" &&
             name != "--event" && name != "--equipment" && name != "--encoding" && column == nullptr)
@@ -136,7 +139,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         if (name == "--precision" && !ParsePrecision(value, options.precision))
             return Usage("--precision takes a whole number from 0 to 10, not '" + Escaped(value) + "'");
         if (name == "--formula" && !ParseFormulas(value, options.formulas))
-            return Usage("--formula takes wilks, dots, gl or wilks2020, separated by commas, not '" +
+            return Usage(std::string("--formula takes ") + kFormulaNames + ", separated by commas, not '" +
                          Escaped(value) + "'");
         if (column != nullptr)
             *column = std::string(value);
@@ -145,7 +148,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         if (name == "--units" && !ParseUnits(value, options.settings.units))
             return Usage("--units takes kg or lb, not '" + Escaped(value) + "'");
         if (name == "--event" && !ParseEvent(value, options.settings.event))
-            return Usage("--event takes sbd or bench, not '" + Escaped(value) + "'");
+            return Usage("--event takes sbd, bench, squat or deadlift, not '" + Escaped(value) + "'");
         if (name == "--equipment" && !ParseEquipment(value, options.settings.equipment))
             return Usage("--equipment takes raw or equipped, not '" + Escaped(value) + "'");
         if (name == "--encoding" && !ParseEncoding(value, options.encoding))
@@ -170,6 +173,9 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         return Usage("--hex is for lines, not --table");
     if (options.tableOptions.overwrite && !options.table)
         return Usage("--overwrite goes with --table");
+    if (std::find(options.formulas.begin(), options.formulas.end(), wilks::Formula::IpfGl) != options.formulas.end() &&
+        !wilks::IpfGlHasCoefficients(options.settings.event))
+        return Usage("--formula gl has coefficients for --event sbd and bench only");
     TableOptions& table = options.tableOptions;
     table.formulas = options.formulas;
     table.settings = options.settings;

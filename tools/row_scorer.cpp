@@ -1,6 +1,7 @@
 #include "row_scorer.h"
 
 #include "csv.h"
+#include "formula_options.h"
 #include "quoted.h"
 #include "sheet_columns.h"
 #include "text_encodings.h"
@@ -28,9 +29,7 @@ std::string_view Trimmed(std::string_view value)
 } // namespace
 
 RowScorer::RowScorer(const TableOptions& options, TableReport& report, CheckedOutput& out)
-    : options_(options), report_(report), out_(out),
-      ipfGl_(std::find(options.formulas.begin(), options.formulas.end(), wilks::Formula::IpfGl) !=
-             options.formulas.end())
+    : options_(options), report_(report), out_(out), category_(options.TakesCategory()), age_(options.TakesAge())
 {
 }
 
@@ -114,8 +113,10 @@ RowScorer::Lifter RowScorer::LifterOf(const Row& row)
     lifter.settings = options_.settings;
     lifter.settings.units = columns_->bodyWeightUnits;
     lifter.settings.totalUnits = columns_->totalUnits;
-    if (ipfGl_)
+    if (category_)
         CategoryOf(row, lifter);
+    if (age_)
+        lifter.age = Trimmed(Cell(columns_->age, scratch_));
     return lifter;
 }
 
@@ -144,21 +145,25 @@ RowScorer::Lifter RowScorer::Unscorable(std::string status)
     return lifter;
 }
 
-// The row's event and equipment for IPF GL, where it gives them (otherwise --event and
-// --equipment); a value not understood, or an event IPF GL has no coefficients for, leaves
-// its score empty and says why.
+// The row's event and equipment for IPF GL and IPF points, where it gives them (otherwise
+// --event and --equipment); a value not understood, or an event a formula has no
+// coefficients for, leaves that formula's score empty and says why.
 void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
 {
     if (const std::string_view event = Trimmed(Cell(columns_->event, scratch_)); !event.empty()) {
         const std::optional<sheet::Event> lifts = sheet::ReadEvent(event);
+        const std::optional<wilks::Event> known = lifts ? EventOf(*lifts) : std::nullopt;
         if (!lifts) {
-            lifter.problem = "IPF GL: unknown event " + Quoted(event);
+            lifter.problem = "unknown event " + Quoted(event);
             report_.NotUnderstood("event", event, Where(row), sheet::kEventValues);
             malformed_ = true;
-        } else if (*lifts == sheet::Event::FullPower || *lifts == sheet::Event::Bench) {
-            lifter.settings.event = *lifts == sheet::Event::Bench ? wilks::Event::Bench : wilks::Event::FullPower;
+        } else if (!known) {
+            lifter.problem = "no coefficients for the event " + Quoted(event) +
+                             " (IPF GL: SBD and B; IPF points: SBD, B, S and D)";
         } else {
-            lifter.problem = "IPF GL has no coefficients for the event " + Quoted(event) + " (only SBD and B)";
+            lifter.settings.event = *known;
+            if (!wilks::IpfGlHasCoefficients(*known))
+                lifter.glProblem = "IPF GL has no coefficients for the event " + Quoted(event) + " (only SBD and B)";
         }
     }
     if (const std::string_view equipment = Trimmed(Cell(columns_->equipment, scratch_)); !equipment.empty()) {
@@ -167,15 +172,28 @@ void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
                 *read == sheet::Equipment::Equipped ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
         } else {
             if (lifter.problem.empty())
-                lifter.problem = "IPF GL: unknown equipment " + Quoted(equipment);
+                lifter.problem = "unknown equipment " + Quoted(equipment);
             report_.NotUnderstood("equipment", equipment, Where(row), sheet::kEquipmentValues);
             malformed_ = true;
         }
     }
 }
 
+const std::string* RowScorer::NoScore(wilks::Formula formula, const Lifter& lifter,
+                                      const std::string& ageProblem) const
+{
+    const bool byCategory = formula == wilks::Formula::IpfGl || formula == wilks::Formula::IpfPoints;
+    if (byCategory && !lifter.problem.empty())
+        return &lifter.problem;
+    if (formula == wilks::Formula::IpfGl && !lifter.glProblem.empty())
+        return &lifter.glProblem;
+    if (!ageProblem.empty() && (options_.settings.ageAdjusted || formula == wilks::Formula::McCulloch))
+        return &ageProblem;
+    return nullptr;
+}
+
 // One score per formula, the texts read once for all the exact ones, and the status: the
-// first complaint among them, else why IPF GL has none, else "ОК".
+// first complaint among them, else why a formula has none, else "ОК".
 void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
 {
     scores_.resize(options_.formulas.size());
@@ -192,14 +210,26 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
     const bool weightRead = wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight);
     const bool totalRead = wilks::TryReadExactDecimal(lifter.total, separator_, total);
     wilks::ScoreSettings settings = lifter.settings;
+    std::string ageProblem;
+    if (!lifter.age.empty()) {
+        settings.age = wilks::ReadAge(lifter.age, separator_);
+        if (!settings.age) {
+            ageProblem = "age " + Quoted(lifter.age) + " is not a whole number or n.5 from 0 to 200";
+            report_.Complain(TableReport::BadAge, Where(row) + ageProblem);
+            malformed_ = true;
+        }
+    }
+    const std::string* why = nullptr; // the first formula's reason for no score
     for (std::size_t i = 0; i < scores_.size(); ++i) {
         settings.formula = options_.formulas[i];
         wilks::FormulaScore& score = scores_[i];
-        if (settings.formula == wilks::Formula::Wilks) {
+        if (const std::string* none = NoScore(settings.formula, lifter, ageProblem)) {
+            score.outcome = wilks::Outcome::Score; // no complaint about the numbers: the status says why
+            if (why == nullptr)
+                why = none;
+        } else if (settings.formula == wilks::Formula::Wilks) {
             score = wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total,
                                             options_.precision, separator_);
-        } else if (settings.formula == wilks::Formula::IpfGl && !lifter.problem.empty()) {
-            score.outcome = wilks::Outcome::Score; // no complaint about the numbers: the status says why
         } else if (weightRead && totalRead) {
             score.outcome = wilks::Outcome::Score;
             score.scoreText = wilks::ExactScoreText(settings, lifter.sexIndex, bodyWeight, total, options_.precision,
@@ -209,7 +239,7 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
             status_ = wilks::StatusOf(score, lifter.sexIndex);
     }
     if (status_.empty())
-        status_ = lifter.problem.empty() ? std::string(wilks::kStatusOk) : lifter.problem;
+        status_ = why == nullptr ? std::string(wilks::kStatusOk) : *why;
     report_.CountNumbers(lifter.bodyWeight, lifter.total, weightRead && totalRead, separator_);
     if (!weightRead || !totalRead)
         ReportUnreadable(row, lifter, weightRead, totalRead);

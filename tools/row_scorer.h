@@ -42,9 +42,10 @@ private:
     struct Lifter {
         RowKind kind = RowKind::Lifter;
         int sexIndex = 0;
-        std::string_view bodyWeight, total;
+        std::string_view bodyWeight, total, age;
         wilks::ScoreSettings settings;
-        std::string problem; // a Malformed row's status; for a Lifter, why IPF GL has no score
+        std::string problem; // a Malformed row's status; for a Lifter, why neither formula by category scores it
+        std::string glProblem; // why IPF GL alone has no score (an event it has no coefficients for)
     };
 
     void ReadRow(const Row& row);
@@ -61,10 +62,13 @@ private:
     std::string_view Cell(int column, std::string& scratch) const;
     std::string Where(const Row& row) const;
 
+    // Why the formula has no score for the lifter (the status then says it), if it has none.
+    const std::string* NoScore(wilks::Formula formula, const Lifter& lifter, const std::string& ageProblem) const;
+
     const TableOptions& options_;
     TableReport& report_;
     CheckedOutput& out_;
-    bool ipfGl_; // asked for: only then are event and equipment read
+    bool category_, age_; // asked for by a formula: only then are event and equipment, or the age, read
 
     std::string name_;
     const TableColumns* columns_ = nullptr;

@@ -161,11 +161,20 @@ const KnownColumn kKnownColumns[] = {
      "\"TotalKg\", \"Total\", \"Сумма\", \"Итог\", \"Итоговая сумма\", \"Сумма троеборья\""},
     {Column::Event, {"event", "дисциплина"}, "\"Event\", \"Дисциплина\""},
     {Column::Equipment, {"equipment", "экипировка"}, "\"Equipment\", \"Экипировка\""},
+    {Column::Age, {"age", "возраст"}, "\"Age\", \"Возраст\""},
+    {Column::Place, {"place", "место"}, "\"Place\", \"Место\""},
     {Column::Status, {"status"}, "\"Status\""},
     {Column::Wilks, {"wilks"}, "\"Wilks\""},
     {Column::Dots, {"dots"}, "\"Dots\""},
     {Column::IpfGl, {"ipfgl", "goodlift", "gl", "ipfglpoints", "glpoints"}, "\"IPF GL\", \"Goodlift\", \"GL\""},
     {Column::Wilks2020, {"wilks2020"}, "\"Wilks 2020\""},
+    {Column::IpfPoints, {"ipfpoints", "ipf"}, "\"IPFPoints\", \"IPF Points\""},
+    {Column::Glossbrenner, {"glossbrenner"}, "\"Glossbrenner\""},
+    {Column::SchwartzMalone, {"schwartzmalone"}, "\"Schwartz/Malone\""},
+    {Column::Reshel, {"reshel"}, "\"Reshel\""},
+    {Column::Nasa, {"nasa", "nasapoints"}, "\"NASA\""},
+    {Column::Ah, {"ah", "haleczko"}, "\"AH\""},
+    {Column::McCulloch, {"mcculloch"}, "\"McCulloch\""},
 };
 
 std::string Joined(const std::vector<std::string>& words)

@@ -17,7 +17,10 @@
 
 namespace sheet {
 
-enum class Column { Other, Sex, BodyWeight, Total, Event, Equipment, Status, Wilks, Dots, IpfGl, Wilks2020 };
+enum class Column {
+    Other, Sex, BodyWeight, Total, Event, Equipment, Age, Place, Status,
+    Wilks, Dots, IpfGl, Wilks2020, IpfPoints, Glossbrenner, SchwartzMalone, Reshel, Nasa, Ah, McCulloch,
+};
 enum class Unit { Unnamed, Kilograms, Pounds };
 
 struct ColumnName {

@@ -1,5 +1,6 @@
 #include "table_columns.h"
 
+#include "formula_options.h"
 #include "quoted.h"
 #include "sheet_columns.h"
 
@@ -9,34 +10,21 @@ namespace batch {
 
 namespace {
 
-sheet::Column ColumnOf(wilks::Formula formula)
+// The column a formula fills in with --overwrite and the title of the one it appends. An
+// age-adjusted score is never taken for the table's own plain one (McCulloch is one).
+sheet::Column ColumnOf(wilks::Formula formula, const TableOptions& options)
 {
-    switch (formula) {
-    case wilks::Formula::Wilks:
-        return sheet::Column::Wilks;
-    case wilks::Formula::Dots:
-        return sheet::Column::Dots;
-    case wilks::Formula::IpfGl:
-        return sheet::Column::IpfGl;
-    case wilks::Formula::Wilks2020:
-        return sheet::Column::Wilks2020;
-    }
-    return sheet::Column::Other;
+    if (options.settings.ageAdjusted && formula != wilks::Formula::McCulloch)
+        return sheet::Column::Other;
+    return NameOf(formula).column;
 }
 
-std::string TitleOf(wilks::Formula formula)
+std::string TitleOf(wilks::Formula formula, const TableOptions& options)
 {
-    switch (formula) {
-    case wilks::Formula::Wilks:
-        return "Wilks";
-    case wilks::Formula::Dots:
-        return "DOTS";
-    case wilks::Formula::IpfGl:
-        return "IPF GL";
-    case wilks::Formula::Wilks2020:
-        return "Wilks 2020";
-    }
-    return "";
+    std::string title(NameOf(formula).title);
+    if (options.settings.ageAdjusted && formula != wilks::Formula::McCulloch)
+        title += " (age-adjusted)";
+    return title;
 }
 
 // The cells that name a column, for a message: "\"Вес\" (column 3), \"Собств. вес\" (column 5)".
@@ -63,8 +51,7 @@ struct Problems {
 void FindLifterColumns(const std::vector<std::string_view>& cells, const std::vector<sheet::ColumnName>& names,
                        const TableOptions& options, TableColumns& columns, Problems& problems)
 {
-    const bool ipfGl = std::find(options.formulas.begin(), options.formulas.end(), wilks::Formula::IpfGl) !=
-                       options.formulas.end();
+    const bool category = options.TakesCategory(), age = options.TakesAge();
     const bool pounds = options.unitsGiven && options.settings.units == wilks::Units::Pounds;
     const struct {
         const char* what;
@@ -73,7 +60,7 @@ void FindLifterColumns(const std::vector<std::string_view>& cells, const std::ve
         const char* option;
         int& index;
         wilks::Units* units;
-        bool required; // every table needs it; the others only IPF GL reads, and a row may leave empty
+        bool required; // every table needs it (the age, when a score takes it); a row may leave the others empty
     } wanted[] = {
         {"sex", options.sexColumn, sheet::Column::Sex, "--sex-column", columns.sex, nullptr, true},
         {"body weight", options.bodyWeightColumn, sheet::Column::BodyWeight, "--weight-column", columns.bodyWeight,
@@ -83,6 +70,7 @@ void FindLifterColumns(const std::vector<std::string_view>& cells, const std::ve
         {"event", options.eventColumn, sheet::Column::Event, "--event-column", columns.event, nullptr, false},
         {"equipment", options.equipmentColumn, sheet::Column::Equipment, "--equipment-column", columns.equipment,
          nullptr, false},
+        {"age", options.ageColumn, sheet::Column::Age, "--age-column", columns.age, nullptr, age},
     };
     for (const auto& w : wanted) {
         const sheet::Found found =
@@ -94,7 +82,7 @@ void FindLifterColumns(const std::vector<std::string_view>& cells, const std::ve
                        : found.unit == sheet::Unit::Pounds  ? wilks::Units::Pounds
                                                             : options.settings.units;
         if (!found.rivals.empty()) {
-            if (w.required || ipfGl)
+            if (w.required || (category && (&w.index == &columns.event || &w.index == &columns.equipment)))
                 problems.twice += "\n  " + std::string(w.what) + ": " + Listed(cells, found.rivals) +
                                   " (give one with " + w.option + ")";
         } else if (found.index < 0 && !w.given.empty()) {
@@ -112,16 +100,21 @@ void FindResultColumns(const std::vector<std::string_view>& cells, const std::ve
                        const TableOptions& options, TableColumns& columns, Problems& problems)
 {
     const auto place = [&](sheet::Column column, const std::string& title) {
-        const sheet::Found found = options.overwrite ? sheet::FindColumn(names, column, sheet::Unit::Unnamed)
-                                                     : sheet::Found();
+        // A column no name of the sheet's knows (an age-adjusted score) is found by its title.
+        const bool known = column != sheet::Column::Other;
+        const sheet::Found found = !options.overwrite ? sheet::Found()
+                                   : known            ? sheet::FindColumn(names, column, sheet::Unit::Unnamed)
+                                                      : sheet::FindNamedColumn(cells, title);
         if (!found.rivals.empty())
             problems.twice += "\n  " + title + " to fill in (--overwrite): " + Listed(cells, found.rivals);
+        const bool named = known ? Names(names, column) : !sheet::FindNamedColumn(cells, title).rivals.empty() ||
+                                                              sheet::FindNamedColumn(cells, title).index >= 0;
         if (found.index < 0) // never taken for the table's own column
-            columns.appendedTitles.push_back(Names(names, column) ? title + " (wilks-batch)" : title);
+            columns.appendedTitles.push_back(named ? title + " (wilks-batch)" : title);
         return found.index;
     };
     for (const wilks::Formula formula : options.formulas)
-        columns.scores.push_back(place(ColumnOf(formula), TitleOf(formula)));
+        columns.scores.push_back(place(ColumnOf(formula, options), TitleOf(formula, options)));
     columns.status = place(sheet::Column::Status, "Status");
     columns.inPlace = columns.status >= 0 ||
                       std::any_of(columns.scores.begin(), columns.scores.end(), [](int column) { return column >= 0; });

@@ -13,7 +13,7 @@
 namespace batch {
 
 struct TableColumns {
-    int sex = -1, bodyWeight = -1, total = -1, event = -1, equipment = -1; // -1: none
+    int sex = -1, bodyWeight = -1, total = -1, event = -1, equipment = -1, age = -1; // -1: none
     wilks::Units bodyWeightUnits = wilks::Units::Kilograms, totalUnits = wilks::Units::Kilograms;
     std::vector<int> scores; // where each formula's score goes; -1: in a column appended
     int status = -1;         // -1: appended

@@ -17,7 +17,7 @@ constexpr long long kMessagesAtMost = 10; // of each kind
 // How the rows of each kind not named are counted at the end.
 constexpr const char* kNotShown[TableReport::kKinds] = {
     "with a number that could not be read", "with fewer fields than the sex, body weight and total need",
-    "with an unknown sex", "with more fields than the header", "whose quote never closes", "over 16 MB",
+    "with an unknown sex", "with an age that could not be read", "with more fields than the header", "whose quote never closes", "over 16 MB",
 };
 
 } // namespace

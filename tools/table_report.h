@@ -15,7 +15,7 @@ class TableReport {
 public:
     explicit TableReport(CheckedOutput& out) : out_(out) {}
 
-    enum Kind { NotANumber, FieldCount, UnknownSex, LongRow, UnclosedQuote, TooLong, kKinds };
+    enum Kind { NotANumber, FieldCount, UnknownSex, BadAge, LongRow, UnclosedQuote, TooLong, kKinds };
 
     // "wilks-batch: `message`" after every row written so far; of each kind the first ten only.
     void Complain(Kind kind, const std::string& message);

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ using batch::Options;
 
 constexpr const char* kProgram = "wilks-batch";
 
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 bool ParseSex(std::string_view text, int& sexIndex)
 {
@@ -52,6 +55,7 @@ enum Kind {
     kOverflow,
     kFieldCount,
     kUnknownSex,
+    kBadAge,
     kTooLong,
     kKinds
 };
@@ -65,7 +69,10 @@ constexpr long long kNotANumberMessages = 10;
 
 class Scorer : private batch::LineReader::Waiter {
 public:
-    explicit Scorer(const Options& options) : options_(options), scores_(options.formulas.size()) {}
+    explicit Scorer(const Options& options)
+        : options_(options), scores_(options.formulas.size()), takesAge_(options.tableOptions.TakesAge())
+    {
+    }
 
     enum class Ending { Good, Bad, OutputFailed, OutOfMemory };
 
@@ -150,7 +157,8 @@ public:
                          unshown == 1 ? "line" : "lines");
         const std::string_view labels[kKinds] = {
             "", wilks::kStatusNotANumber, wilks::kStatusMenRange, wilks::kStatusWomenRange,
-            "Floating point overflow.", "expected 3 tab-separated fields", "unknown sex", "line too long"};
+            "Floating point overflow.", "expected 3 or 4 tab-separated fields", "unknown sex", "age not read",
+            "line too long"};
         std::string summary = std::to_string(unscored) + " of " + std::to_string(total) +
                               (total == 1 ? " line" : " lines") + " not scored:";
         const char* comma = "";
@@ -181,29 +189,38 @@ private:
     bool ScoreLine(std::string_view line)
     {
         lineHasNul_ = line.find('\0') != std::string_view::npos;
-        std::string_view fields[3];
+        std::string_view fields[4];
         std::size_t count = 0, start = 0;
         for (;;) {
             const std::size_t tab = line.find('\t', start);
-            if (count < 3)
+            if (count < 4)
                 fields[count] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
             ++count;
             if (tab == std::string_view::npos)
                 break;
             start = tab + 1;
         }
-        if (count != 3) {
-            const std::string status = "expected 3 tab-separated fields (sex, body weight, total), found " +
-                                       std::to_string(count);
+        if (count != 3 && count != 4) {
+            const std::string status =
+                "expected 3 or 4 tab-separated fields (sex, body weight, total, age), found " + std::to_string(count);
             return Malformed(kFieldCount, status, status + " in " + batch::Quoted(line));
         }
         int sexIndex;
         if (!ParseSex(fields[0], sexIndex))
             return Malformed(kUnknownSex, "unknown sex: expected 0, 1, МУЖ or ЖЕН",
                              "unknown sex " + batch::Quoted(fields[0]) + ": expected 0, 1, МУЖ or ЖЕН");
+        // The age, where a score takes it: an empty field is an unknown age.
+        std::optional<wilks::Age> age;
+        if (takesAge_ && count == 4 && !IsBlank(fields[3])) {
+            age = wilks::ReadAge(fields[3], options_.separator);
+            if (!age)
+                return Malformed(kBadAge, "age not a whole number or n.5 from 0 to 200",
+                                 "age " + batch::Quoted(fields[3]) +
+                                     " is not a whole number or n.5 from 0 to 200");
+        }
 
         if (!options_.hex)
-            return ScoreWithFormulas(sexIndex, fields[1], fields[2]);
+            return ScoreWithFormulas(sexIndex, fields[1], fields[2], age);
         const wilks::Evaluation e = wilks::Evaluate(sexIndex, fields[1], fields[2], options_.separator);
         std::string score;
         if (e.hasScore)
@@ -227,7 +244,8 @@ private:
 
     // One score column per formula, then the first complaint among them (or "ОК"). The
     // texts are read once for all the exact formulas.
-    bool ScoreWithFormulas(int sexIndex, std::string_view bodyWeight, std::string_view total)
+    bool ScoreWithFormulas(int sexIndex, std::string_view bodyWeight, std::string_view total,
+                           const std::optional<wilks::Age>& age)
     {
         wilks::DecimalValue exactBodyWeight, exactTotal;
         bool exactRead = false, hasBodyWeight = true, hasTotal = true;
@@ -235,6 +253,7 @@ private:
         for (std::size_t i = 0; i < options_.formulas.size(); ++i) {
             wilks::ScoreSettings settings = options_.settings;
             settings.formula = options_.formulas[i];
+            settings.age = age;
             wilks::FormulaScore& score = scores_[i];
             if (settings.formula == wilks::Formula::Wilks) {
                 score = wilks::ScoreWithFormula(settings, sexIndex, bodyWeight, total, options_.precision,
@@ -352,6 +371,7 @@ private:
 
     const Options& options_;
     std::vector<wilks::FormulaScore> scores_; // one per formula, kept for their buffers
+    bool takesAge_;                           // a formula asked takes the age coefficient
     batch::CheckedOutput out_{1};
     std::string problem_;
     std::string notANumber_; // the message about the line's numbers, when it gets one
