@@ -140,7 +140,13 @@ done
 
 # The release's date, on the manual pages and in the metainfo: that of the changelog's entry
 # that released the upstream version (a Debian revision or a rebuild on top keeps it).
-release_date() { # packaged changelog.gz
+# A package's changelog: changelog.gz in a native package, changelog.Debian.gz once a Debian
+# revision makes it a packaging of the upstream release.
+packaged_changelog() { # unpacked root, package
+  local doc="$1/usr/share/doc/$2"
+  if [ -f "$doc/changelog.Debian.gz" ]; then echo "$doc/changelog.Debian.gz"; else echo "$doc/changelog.gz"; fi
+}
+release_date() { # packaged changelog
   local first= entry_version timestamp released=
   zcat "$1" >"$root/changelog"
   while read -r entry_version timestamp; do
@@ -151,7 +157,7 @@ release_date() { # packaged changelog.gz
            awk '/^Version:/ { v = $2 } /^Timestamp:/ { print v, $2 }')
   date -u -d "@$released" +%F
 }
-released=$(release_date "$root/desktop/usr/share/doc/wilks-calculator/changelog.gz")
+released=$(release_date "$(packaged_changelog "$root/desktop" wilks-calculator)")
 grep -q "<release version=\"$(upstream "$version")\" date=\"$released\"/>" "$root"/desktop/usr/share/metainfo/*.xml ||
   fail "the metainfo's release is not $(upstream "$version") of $released"
 
@@ -226,7 +232,7 @@ if [ -d "$folder/binnmu" ]; then
   arch=$(dpkg-deb -f "$rebuilt" Architecture)
   zcat "$root/binnmu/usr/share/doc/wilks-batch/changelog.$arch.gz" | head -1 |
     grep -qF "($version+b1) unstable; urgency=low, binary-only=yes" || fail "the binNMU has no entry of its own"
-  [ "$(release_date "$root/binnmu/usr/share/doc/wilks-batch/changelog.gz")" = "$released" ] ||
+  [ "$(release_date "$(packaged_changelog "$root/binnmu" wilks-batch)")" = "$released" ] ||
     fail "the binNMU's release date is not $released"
   program="$root/binnmu/usr/bin/wilks-batch"
   "$here/check_manual_page.sh" "$root/binnmu/usr/share/man/man1/wilks-batch.1.gz" "$program" >/dev/null ||
