@@ -39,6 +39,10 @@ else
   tar -C "$ROOT" --exclude=.git "${ignored[@]/#/--exclude=}" -cf - . | tar -C "$tree" -xf -
 fi
 
+# The copy's modes are those git records (0644, 0755 for programs, folders 0755), not those of a
+# checkout made under another umask: the source package is the same whoever checked it out.
+chmod -R u=rwX,go=rX "$tree"
+
 # A binNMU: the entry a build daemon puts on top (sbuild's --make-binNMU). It is dated a
 # minute after the entry below it, not by the clock, so that the rebuild is reproducible
 # (and not ahead of the clock, or the files' times would not be clamped to it).

@@ -59,13 +59,14 @@ run_lintian "$(one "$folder/wilks-calculator_*.changes")"
 [ -d "$folder/binnmu" ] && run_lintian "$(one "$folder/binnmu/wilks-calculator_*.changes")"
 
 # The source package as "dpkg-source -b" makes it in the working tree, build folders and all:
-# the same entries (names below the top folder, modes, sizes) and contents.
+# the same entries (names below the top folder, sizes, whether the owner may run them: the
+# tree's other mode bits follow the umask it was checked out under) and contents.
 if [ -d "$folder/source" ]; then
   made=$(one "$folder/source/wilks-calculator_*.tar.xz")
   mkdir "$root/dpkg-source"
   (cd "$root/dpkg-source" && dpkg-source -b "$tree" >/dev/null) || fail "dpkg-source -b $tree failed"
   from_tree=$(one "$root/dpkg-source/wilks-calculator_*.tar.xz")
-  entries() { tar -tvJf "$1" | sed -E 's#^(([^ ]+ +){5})[^/]+/?#\1#'; }
+  entries() { tar -tvJf "$1" | sed -E 's#^(.)(..)(.)[^ ]*#\1\3#; s#^(([^ ]+ +){5})[^/]+/?#\1#'; }
   listed=$(diff <(entries "$made") <(entries "$from_tree")) ||
     fail "dpkg-source -b in the tree packs other files than scripts/package.sh --source (< package.sh, > the tree):
 $(grep '^[<>]' <<<"$listed" | head -20)"
