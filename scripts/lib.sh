@@ -11,18 +11,19 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libgl-
 # Packages the tests add: GoogleTest, MPFR (the oracle), Google Benchmark, clang with
 # libFuzzer, a virtual X server with a window manager, the driving tools, locales, and what
 # the benchmark scripts use (time, procps), and the cross compilers with their emulators
-# (Windows x64 under wine, ARM64 Linux under qemu-aarch64).
+# (Windows x64 under wine, ARM64 Linux under qemu-aarch64); groff for the manual pages' check.
 TEST_PACKAGES=(libgtest-dev libmpfr-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth openbox
                xdotool xclip x11-utils x11-xserver-utils imagemagick locales time procps
-               g++-mingw-w64-x86-64 wine64 g++-aarch64-linux-gnu qemu-user)
+               g++-mingw-w64-x86-64 wine64 g++-aarch64-linux-gnu qemu-user groff-base)
 # Packages for building the Debian packages (debian/: dpkg-buildpackage, debhelper, and the
 # build dependencies of debian/control beyond BUILD_PACKAGES); the ARM64 package of the batch
 # scorer adds the cross compiler.
-PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper pkgconf)
+PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper pkgconf groff-base)
 ARM64_PACKAGE_PACKAGES=(g++-aarch64-linux-gnu)
 # Packages for checking the packages as a user and a maintainer meet them: lintian, the
-# AppStream and desktop-entry validators, file, man, and qemu-aarch64 for the ARM64 scorer.
-PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils file man-db qemu-user)
+# AppStream and desktop-entry validators, file, man, ImageMagick for the icons' corners, and
+# qemu-aarch64 for the ARM64 scorer.
+PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils file man-db imagemagick qemu-user)
 
 # Packages the web page adds: emscripten for the core in WebAssembly, Node for running it
 # and driving the browsers, Chromium and Firefox ESR for the page tests.

@@ -8,8 +8,8 @@
 #      ones about places and the window manager at 120 dpi on an 800x600 screen;
 #   6. a 30-second drive of the program as a busy user, checking that memory stays put
 #      (WILKS_LONG_RUN_SECONDS; tests/ui/long_run.sh runs it for 10 minutes by default).
-#   7. the Debian packages (both programs, the source package, wilks-batch for ARM64), built
-#      by scripts/package.sh and checked as a user and a maintainer meet them.
+#   7. the Debian packages (both programs, the source package, wilks-batch for ARM64 and as a
+#      binNMU), built by scripts/package.sh and checked as a user and a maintainer meet them.
 #   8. the numeric tests and the batch scorer built for Windows x64 and ARM64 Linux and run
 #      under wine and qemu-aarch64 (tests/cross/run.sh).
 #   9. the web page: its core in WebAssembly under Node against the batch scorer, and the
@@ -62,12 +62,26 @@ if [ -d "$ROOT/build-test/tests/ui" ]; then
 fi
 
 if [ -d "$ROOT/build-test/tests/ui" ]; then
-  step "The Debian packages: lintian, the validators, the programs from the unpacked packages, wilks-batch for ARM64"
+  step "The Debian packages: lintian, the validators, the programs from the unpacked packages, wilks-batch for ARM64 and as a binNMU"
   install_missing "${PACKAGE_CHECK_PACKAGES[@]}"
+  # The release's version and date as a rebuild's changelog entry changes the version.
+  cmake -P "$ROOT/tests/packaging/changelog_versions.cmake" >/dev/null
   # Built under umask 077: the packages' modes are their own, whatever the builder's umask.
   (umask 077 && "$ROOT/scripts/package.sh")
   "$ROOT/scripts/package.sh" --source
+  # Cross-built with its test step (which checks the page alone: the program cannot run here).
   "$ROOT/scripts/package.sh" --arm64
+  # The binNMU, with /tmp read-only where a private mount is allowed (as root): the build and
+  # its checks put their temporary files where TMPDIR says.
+  tmp="$ROOT/build-package/tmp"
+  rm -rf "$tmp" && mkdir -p "$tmp"
+  if unshare --mount true 2>/dev/null; then
+    TMPDIR=$tmp unshare --mount sh -c 'mount -t tmpfs -o ro tmpfs /tmp && exec "$0" --binnmu' "$ROOT/scripts/package.sh"
+  else
+    echo "(not root: the binNMU is built with /tmp writable)"
+    TMPDIR=$tmp "$ROOT/scripts/package.sh" --binnmu
+  fi
+  rm -rf "$tmp"
   "$ROOT/scripts/with-xvfb.sh" "$ROOT/tests/packaging/check_package.sh" "$ROOT/build-package"
 fi
 

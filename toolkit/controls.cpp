@@ -152,11 +152,22 @@ void LimitTyping(QLineEdit* field, bool upperCase)
 
 namespace {
 
+// The cursor's blink is the application's flash time, which each field's line control
+// follows (a change stops or restarts its blink timer at once). The field that has the focus
+// with a long text holds it at 0 and gives the old value back when its text shortens, it
+// loses the focus or it goes away; any other field's change (the score written into its
+// field, a field whose text is set while it has no focus) leaves it alone.
 class SteadyCursor : public QObject {
 public:
     explicit SteadyCursor(QLineEdit* field) : QObject(field), field_(field)
     {
         connect(field, &QLineEdit::textChanged, this, [this] { Update(); });
+    }
+
+    ~SteadyCursor() override
+    {
+        if (holder_ == this && QCoreApplication::instance() != nullptr)
+            Release();
     }
 
     bool eventFilter(QObject*, QEvent* event) override
@@ -167,19 +178,28 @@ public:
     }
 
 private:
-    // Only the field with the focus decides; one that loses it gives the blink back.
     void Update()
     {
-        static const int blinking = QGuiApplication::styleHints()->cursorFlashTime();
-        const bool focused = field_->hasFocus();
-        if (!focused && QGuiApplication::styleHints()->cursorFlashTime() == blinking)
-            return;
-        const int wanted = focused && field_->text().size() > kSteadyCursorLength ? 0 : blinking;
-        if (QGuiApplication::styleHints()->cursorFlashTime() != wanted)
-            QGuiApplication::styleHints()->setCursorFlashTime(wanted);
+        const bool steady = field_->hasFocus() && field_->text().size() > kSteadyCursorLength;
+        if (steady && holder_ != this) {
+            if (holder_ == nullptr)
+                blinking_ = QGuiApplication::styleHints()->cursorFlashTime();
+            holder_ = this;
+            QGuiApplication::styleHints()->setCursorFlashTime(0);
+        } else if (!steady && holder_ == this) {
+            Release();
+        }
+    }
+
+    static void Release()
+    {
+        holder_ = nullptr;
+        QGuiApplication::styleHints()->setCursorFlashTime(blinking_);
     }
 
     QLineEdit* field_;
+    static inline const SteadyCursor* holder_ = nullptr; // the field holding the blink at 0
+    static inline int blinking_ = 0;                      // the flash time it gives back
 };
 
 } // namespace

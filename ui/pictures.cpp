@@ -9,11 +9,11 @@
 
 namespace {
 
-// The title-bar sizes, pixel by pixel ('#' black). Scaled down from the large drawing, the
-// thin frame, the bar and the gaps between the plates fall between pixels and vanish; here
-// each keeps at least one pixel of its own.
+// The title-bar sizes, pixel by pixel ('#' black, '.' white, ' ' transparent: the rounded
+// corners). Scaled down from the large drawing, the thin frame, the bar and the gaps between
+// the plates fall between pixels and vanish; here each keeps at least one pixel of its own.
 const char* const kLifter16[] = {
-    "################",
+    " ############## ",
     "#..............#",
     "#..#........#..#",
     "#.##........##.#",
@@ -28,10 +28,10 @@ const char* const kLifter16[] = {
     "#....#....#....#",
     "#...##....##...#",
     "#..............#",
-    "################",
+    " ############## ",
 };
 const char* const kLifter20[] = {
-    "####################",
+    " ################## ",
     "#..................#",
     "#...##........##...#",
     "#...##........##...#",
@@ -50,10 +50,10 @@ const char* const kLifter20[] = {
     "#......#....#......#",
     "#.....##....##.....#",
     "#..................#",
-    "####################",
+    " ################## ",
 };
 const char* const kLifter24[] = {
-    "########################",
+    " ###################### ",
     "#......................#",
     "#...##............##...#",
     "#...##............##...#",
@@ -76,11 +76,11 @@ const char* const kLifter24[] = {
     "#.......##....##.......#",
     "#.....####....####.....#",
     "#......................#",
-    "########################",
+    " ###################### ",
 };
 const char* const kLifter32[] = {
-    "################################",
-    "#..............................#",
+    "  ############################  ",
+    " #............................# ",
     "#..............................#",
     "#.....##................##.....#",
     "#.....##................##.....#",
@@ -109,27 +109,32 @@ const char* const kLifter32[] = {
     "#..........##......##..........#",
     "#.........##........##.........#",
     "#......#####........#####......#",
-    "#..............................#",
-    "################################",
+    " #............................# ",
+    "  ############################  ",
 };
+
+enum class Corners { Square, Round };
 
 // The drawing on a 230 x 230 grid, scaled to the target. Below the natural size the frame
 // stays at least one pixel wide and the bar one and a half, so that neither fades out.
-void DrawLifter(QPainter& p, int size, bool antialias)
+// Round corners (the icon's) are transparent outside the frame: 5 % of the side, and at
+// least 4 pixels, so that even smoothed the corner pixel itself stays clear.
+void DrawLifter(QPainter& p, int size, bool antialias, Corners corners)
 {
     p.setRenderHint(QPainter::Antialiasing, antialias);
-    p.fillRect(0, 0, size, size, Qt::white);
     const double unitsPerPixel = 230.0 / size;
     p.scale(size / 230.0, size / 230.0);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
 
-    // Frame: two units wide, along the edges.
+    // Frame: two units wide, along the edges, round the white ground.
     const double frame = qMax(2.0, unitsPerPixel);
-    p.drawRect(QRectF(0, 0, 230, frame));
-    p.drawRect(QRectF(0, 230 - frame, 230, frame));
-    p.drawRect(QRectF(0, 0, frame, 230));
-    p.drawRect(QRectF(230 - frame, 0, frame, 230));
+    const double radius = corners == Corners::Round ? qMax(11.5, 4 * unitsPerPixel) : 0.0;
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(0, 0, 230, 230), radius, radius);
+    p.setBrush(Qt::white);
+    const double inner = qMax(0.0, radius - frame);
+    p.drawRoundedRect(QRectF(frame, frame, 230 - 2 * frame, 230 - 2 * frame), inner, inner);
+    p.setBrush(Qt::black);
 
     // The barbell: a bar and two plates at each end, the inner one taller.
     const double bar = qMax(6.0, 1.5 * unitsPerPixel);
@@ -180,17 +185,19 @@ QImage LifterPicture(int size)
     QImage image(size, size, QImage::Format_RGB32);
     {
         QPainter p(&image);
-        DrawLifter(p, size, false);
+        DrawLifter(p, size, false, Corners::Square);
     }
     return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
 static QImage FromPattern(const char* const* rows, int size)
 {
-    QImage image(size, size, QImage::Format_RGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            image.setPixel(x, y, rows[y][x] == '#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        for (int x = 0; x < size; ++x) {
+            const char pixel = rows[y][x];
+            image.setPixel(x, y, pixel == '#' ? qRgb(0, 0, 0) : pixel == '.' ? qRgb(255, 255, 255) : qRgba(0, 0, 0, 0));
+        }
     return image;
 }
 
@@ -208,9 +215,12 @@ QImage LifterIconImage(int size)
     default:
         break;
     }
-    QImage image(size, size, QImage::Format_RGB32);
-    QPainter p(&image);
-    DrawLifter(p, size, size >= 32);
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        DrawLifter(p, size, size >= 32, Corners::Round);
+    }
     return image;
 }
 

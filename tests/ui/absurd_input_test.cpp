@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 using toolkit::Application;
 
@@ -187,6 +188,45 @@ TEST_F(WindowTest, AnOverflowUnderAHeldDownKeyNeverStacksASecondBox)
 
 namespace {
 
+// What a field's cursor does over a while: the ticks of its blink timer (timer events that
+// reach the field's line control, which owns it) and the field's repaints.
+struct CursorActivity {
+    int blinks = 0;
+    int repaints = 0;
+};
+
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+CursorActivity WatchCursor(QLineEdit* field, int milliseconds)
+{
+    QObject* control = nullptr;
+    for (QObject* child : field->children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            control = child;
+    EXPECT_NE(control, nullptr) << "Qt's line control, which blinks the cursor";
+    if (control == nullptr)
+        return {};
+    EventCounter blinks(control, QEvent::Timer);
+    EventCounter repaints(field, QEvent::Paint);
+    QTest::qWait(milliseconds);
+    return {blinks.count, repaints.count};
+}
+
+// The field where its cursor is, as the screen shows it.
+QImage Caret(QLineEdit* field) { return field->grab(field->inputMethodQuery(Qt::ImCursorRectangle).toRect()).toImage(); }
+
 // A long text is drawn again on every blink of the cursor; while such a field has the focus
 // the cursor stays lit, and the blink comes back when the focus leaves or the text shortens.
 TEST_F(WindowTest, ALongTextInTheFocusedFieldStopsTheCursorBlinking)
@@ -200,6 +240,9 @@ TEST_F(WindowTest, ALongTextInTheFocusedFieldStopsTheCursorBlinking)
     const QString longText(toolkit::kSteadyCursorLength + 1, QChar(0x0628)); // Arabic letters
     Form1->Edit2->setText(longText);
     EXPECT_EQ(hints->cursorFlashTime(), 0);
+    Form1->Edit1->setText(QStringLiteral("100"));
+    EXPECT_EQ(hints->cursorFlashTime(), 0) << "another field's text, set meanwhile, leaves it";
+    Form1->Edit1->clear();
     Form1->Edit1->setFocus();
     ASSERT_TRUE(WaitFor([] { return Form1->Edit1->hasFocus(); }));
     EXPECT_EQ(hints->cursorFlashTime(), blinking) << "another field, another blink";
@@ -209,6 +252,82 @@ TEST_F(WindowTest, ALongTextInTheFocusedFieldStopsTheCursorBlinking)
     Form1->Edit2->setText(QStringLiteral("700"));
     EXPECT_EQ(hints->cursorFlashTime(), blinking) << "a short text blinks again";
     Form1->Edit2->clear();
+}
+
+// The field that has the focus when a long text arrives stops its blink at once, however the
+// text came, and keeps its cursor lit while the score is written into its own field: over one
+// and a half blinks no tick of its blink timer reaches it and it is not repainted. A short
+// text in it blinks, watched the same way. (The score's field, rewritten after the paste, gave
+// the blink back to the pasted field.)
+TEST_F(WindowTest, APastedLongTextStopsTheBlinkOfTheFieldThatHasTheFocus)
+{
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int systemBlink = hints->cursorFlashTime();
+    hints->setCursorFlashTime(400); // a shorter watch; ticks every 200 ms
+    const int watch = 600;
+    const QString longText = QStringLiteral("1") + QString(toolkit::kSteadyCursorLength, QLatin1Char('0'));
+    QLineEdit* field = Form1->Edit2;
+    const auto contextMenuPaste = [field] {
+        QTimer::singleShot(100, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                for (QAction* action : menu->actions())
+                    if (action->text().endsWith(keys))
+                        action->trigger();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &event);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> paste;
+    } rows[] = {
+        {"the paste keys", [field] { QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); }},
+        {"the context menu", contextMenuPaste},
+        {"an input method's text", [field, longText] {
+             QInputMethodEvent event;
+             event.setCommitString(longText);
+             QApplication::sendEvent(field, &event);
+         }},
+        {"a drop (the field's own insert)", [field, longText] { field->insert(longText); }},
+    };
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit1->setText(QStringLiteral("100"));
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(WaitFor([field] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "700");
+    const CursorActivity shortText = WatchCursor(field, watch);
+    EXPECT_GE(shortText.blinks, 2) << "a short text's cursor blinks";
+    EXPECT_GE(shortText.repaints, 2);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        field->setText(QStringLiteral("700"));
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(WaitFor([field] { return field->hasFocus(); }));
+        ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() == QStringLiteral("426.0124"); }));
+        field->clear();
+        QApplication::clipboard()->setText(longText);
+        row.paste();
+        ASSERT_EQ(field->text(), longText);
+        ASSERT_TRUE(field->hasFocus());
+        ASSERT_TRUE(WaitFor([] { return Form1->Edit3->text() != QStringLiteral("426.0124"); })) << "the score is written";
+        Wait(50);
+        const QImage lit = Caret(field);
+        const CursorActivity steady = WatchCursor(field, watch);
+        EXPECT_EQ(steady.blinks, 0);
+        EXPECT_EQ(steady.repaints, 0);
+        EXPECT_EQ(Caret(field), lit);
+        // Lit, not steadily dark: the same field without the focus shows no cursor.
+        Form1->Edit1->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(WaitFor([] { return Form1->Edit1->hasFocus(); }));
+        EXPECT_NE(Caret(field), lit) << "the cursor is shown";
+    }
+    field->clear();
+    QApplication::clipboard()->clear();
+    hints->setCursorFlashTime(systemBlink);
 }
 
 } // namespace

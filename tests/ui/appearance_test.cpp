@@ -299,18 +299,41 @@ TEST(LifterIcon, IsDrawnAtTheSizeAskedForNotResampled)
         for (int logical : {16, 24, 32, 48}) {
             const int device = qRound(logical * ratio);
             SCOPED_TRACE(std::to_string(logical) + " at " + std::to_string(ratio));
-            const QImage image = icon.pixmap(QSize(logical, logical), ratio).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage image =
+                icon.pixmap(QSize(logical, logical), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             ASSERT_EQ(image.size(), QSize(device, device));
-            EXPECT_EQ(image, LifterIconImage(device).convertToFormat(QImage::Format_RGB32));
-            if (device < 32) { // the small sizes are two colours, pixel for pixel
-                int grey = 0;
+            EXPECT_EQ(image, LifterIconImage(device).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            if (device < 32) { // the small sizes are two colours and clear, pixel for pixel
+                int other = 0;
                 for (int y = 0; y < device; ++y)
-                    for (int x = 0; x < device; ++x)
-                        grey += qGray(image.pixel(x, y)) != 0 && qGray(image.pixel(x, y)) != 255;
-                EXPECT_EQ(grey, 0);
+                    for (int x = 0; x < device; ++x) {
+                        const QRgb pixel = image.pixel(x, y);
+                        other += pixel != qRgba(0, 0, 0, 0) && pixel != qRgb(0, 0, 0) && pixel != qRgb(255, 255, 255);
+                    }
+                EXPECT_EQ(other, 0);
             }
         }
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+}
+
+TEST(LifterIcon, HasTransparentCornersAtEverySize)
+{
+    // The package's sizes, the title bar's at 1 and 1.25 times, the web page's: an alpha
+    // channel, the four corner pixels clear (the frame's corners are round, as desktop icons'
+    // are) and everything inside the frame opaque.
+    for (int size : {16, 20, 24, 30, 32, 40, 48, 60, 64, 128, 192, 256, 512}) {
+        SCOPED_TRACE(size);
+        const QImage icon = LifterIconImage(size).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_TRUE(LifterIconImage(size).hasAlphaChannel());
+        const int last = size - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+            EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << corner.x() << "," << corner.y();
+        int translucent = 0;
+        for (int y = size / 8; y < size - size / 8; ++y)
+            for (int x = 0; x < size; ++x)
+                translucent += qAlpha(icon.pixel(x, y)) != 255 || qAlpha(icon.pixel(y, x)) != 255;
+        EXPECT_EQ(translucent, 0);
+    }
 }
 
 TEST(LifterIcon, SmallSizesKeepTheFrameTheBarAndThePlates)
@@ -320,12 +343,12 @@ TEST(LifterIcon, SmallSizesKeepTheFrameTheBarAndThePlates)
         SCOPED_TRACE(size);
         const QImage icon = LifterIconImage(size);
         ASSERT_EQ(icon.size(), QSize(size, size));
-        const auto dark = [&](int x, int y) { return IsDark(icon.pixel(x, y)); };
-        // A thin frame: every edge pixel dark, the ring inside it light.
-        for (int i = 0; i < size; ++i) {
+        const auto dark = [&](int x, int y) { return qAlpha(icon.pixel(x, y)) == 255 && IsDark(icon.pixel(x, y)); };
+        // A thin frame: every edge pixel dark, the ring inside it light, away from the round
+        // corners.
+        for (int i = size / 8; i < size - size / 8; ++i) {
             EXPECT_TRUE(dark(i, 0) && dark(i, size - 1) && dark(0, i) && dark(size - 1, i)) << i;
-            if (i > 0 && i < size - 1)
-                EXPECT_FALSE(dark(i, 1)) << i;
+            EXPECT_FALSE(dark(i, 1)) << i;
         }
         // The bar: a row in the upper half dark over at least 70 % of the width.
         int barRow = -1;
