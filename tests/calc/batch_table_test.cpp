@@ -434,6 +434,19 @@ TEST(BatchTable, RowMessagesAreCappedAndPrecise)
                                "not shown\nwilks-batch: 2 more rows with an unknown sex not shown\n");
     EXPECT_EQ(run.status, 1);
 
+    // Events not understood: each named once, ten of them, the cells of the others counted.
+    std::string table = "Sex,Event,BodyweightKg,TotalKg\n";
+    for (int i = 1; i <= 12; ++i)
+        table += "M,E" + std::to_string(i) + ",100,500\nM,e" + std::to_string(i) + ",100,500\n";
+    run = Score(table, "--table --formula gl");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 11) << run.err;
+    EXPECT_NE(run.err.find("<stdin>:20: event \"E10\" is not understood"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("wilks-batch: 4 more event or equipment cells with other values not understood not "
+                           "shown\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.status, 1);
+
     run = Score("Sex,BodyweightKg,TotalKg\nM,x,y\nM,,y\n", "--table --formula dots");
     EXPECT_EQ(run.err, "wilks-batch: <stdin>:2: body weight \"x\" and total \"y\" are not numbers\n"
                        "wilks-batch: <stdin>:3: total \"y\" is not a number\n");
