@@ -71,8 +71,8 @@ bool TableReport::Summarize() const
             std::fprintf(stderr, "%s: %lld more rows %s not shown\n", kProgram, counts_[kind] - kMessagesAtMost,
                          kNotShown[kind]);
     if (moreNotUnderstood_ > 0)
-        std::fprintf(stderr, "%s: %lld more event or equipment values not understood not shown\n", kProgram,
-                     moreNotUnderstood_);
+        std::fprintf(stderr, "%s: %lld more event or equipment cells with other values not understood not shown\n",
+                     kProgram, moreNotUnderstood_);
     if (otherSeparatorRows_ == 0)
         return false;
     const char* rows = otherSeparatorRows_ == 1 ? "row's numbers" : "rows' numbers";

@@ -39,7 +39,7 @@ private:
     CheckedOutput& out_;
     long long counts_[kKinds] = {};
     std::vector<std::string> notUnderstood_; // "event: value", each named once
-    long long moreNotUnderstood_ = 0;
+    long long moreNotUnderstood_ = 0; // cells with a value beyond the first ten named
     long long usedSeparatorRows_ = 0;  // rows read whose numbers have the separator used
     long long otherSeparatorRows_ = 0; // rows not read whose numbers all read with the other
     char separator_ = '.', other_ = ',';
