@@ -155,7 +155,7 @@ void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
         const std::optional<wilks::Event> known = lifts ? EventOf(*lifts) : std::nullopt;
         if (!lifts) {
             lifter.problem = "unknown event " + Quoted(event);
-            report_.NotUnderstood("event", event, Where(row), sheet::kEventValues);
+            report_.NotUnderstood("event", event, Where(row), CategoryScores(), sheet::kEventValues);
             malformed_ = true;
         } else if (!known) {
             lifter.problem = "no coefficients for the event " + Quoted(event) +
@@ -173,10 +173,20 @@ void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
         } else {
             if (lifter.problem.empty())
                 lifter.problem = "unknown equipment " + Quoted(equipment);
-            report_.NotUnderstood("equipment", equipment, Where(row), sheet::kEquipmentValues);
+            report_.NotUnderstood("equipment", equipment, Where(row), CategoryScores(), sheet::kEquipmentValues);
             malformed_ = true;
         }
     }
+}
+
+// The scores by category asked for, for a message: "IPF GL", "IPF points", "IPF GL or IPF points".
+std::string_view RowScorer::CategoryScores() const
+{
+    const auto asked = [&](wilks::Formula f) {
+        return std::find(options_.formulas.begin(), options_.formulas.end(), f) != options_.formulas.end();
+    };
+    const bool gl = asked(wilks::Formula::IpfGl), ipf = asked(wilks::Formula::IpfPoints);
+    return gl && ipf ? "IPF GL or IPF points" : gl ? "IPF GL" : "IPF points";
 }
 
 const std::string* RowScorer::NoScore(wilks::Formula formula, const Lifter& lifter,

@@ -62,6 +62,7 @@ private:
     std::string_view Cell(int column, std::string& scratch) const;
     std::string Where(const Row& row) const;
 
+    std::string_view CategoryScores() const;
     // Why the formula has no score for the lifter (the status then says it), if it has none.
     const std::string* NoScore(wilks::Formula formula, const Lifter& lifter, const std::string& ageProblem) const;
 

@@ -35,6 +35,7 @@ void TableReport::Say(const std::string& message)
 }
 
 void TableReport::NotUnderstood(std::string_view what, std::string_view value, const std::string& where,
+                                std::string_view scores,
                                 std::string_view understood)
 {
     const std::string key = std::string(what) + ": " + sheet::Folded(value);
@@ -45,8 +46,8 @@ void TableReport::NotUnderstood(std::string_view what, std::string_view value, c
         return;
     }
     notUnderstood_.push_back(key);
-    Say(where + std::string(what) + " " + Quoted(value) + " is not understood: rows with it get no IPF GL score. "
-        "Understood: " + std::string(understood));
+    Say(where + std::string(what) + " " + Quoted(value) + " is not understood: rows with it get no " +
+        std::string(scores) + " score. Understood: " + std::string(understood));
 }
 
 void TableReport::CountNumbers(std::string_view bodyWeight, std::string_view total, bool read, char separator)

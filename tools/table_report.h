@@ -22,8 +22,9 @@ public:
     // The same for a message that is never left out (a file that cannot be read, its header).
     void Say(const std::string& message);
     // A value of the event or equipment column (`what`) that is not understood: named once,
-    // where it first came, with the values that are (the first ten such values).
-    void NotUnderstood(std::string_view what, std::string_view value, const std::string& where,
+    // where it first came, with the `scores` it leaves out ("IPF GL") and the values that
+    // are understood (the first ten such values).
+    void NotUnderstood(std::string_view what, std::string_view value, const std::string& where, std::string_view scores,
                        std::string_view understood);
 
     // The numbers of a row read with the decimal separator `separator`, for the hint: whether

@@ -155,6 +155,11 @@ TEST(BatchTable, SheetsAsTheyComeFromRussianMeets)
         {"header_line_breaks.csv", "header_line_breaks.out", "--formula dots", 0, ""},
         // Headings and empty rows keep their bytes, with empty added cells; a blank line stays blank.
         {"sections.csv", "sections.out", "--formula dots", 0, ""},
+        // The results database's own score columns filled in; the age from its column (n.5 as
+        // the database means it), events IPF points has no coefficients for, an age not read.
+        {"federation_scores.csv", "federation_scores.out",
+         "--overwrite --formula glossbrenner,ipf,mcculloch --precision 2", 1,
+         "wilks-batch: <stdin>:7: age \"sixty\" is not a whole number or n.5 from 0 to 200\n"},
         // "Троеборье", "ЖИМ ЛЕЖА", "Б/Э", "однослой", "Троёборье"...; a value not understood is
         // named once, whatever its case.
         {"russian_categories.csv", "russian_categories.out", "--formula gl --precision 2", 1,

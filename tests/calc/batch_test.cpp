@@ -105,6 +105,20 @@ TEST(Batch, FormulasUnitsAndCategories)
          "401.9439\t406.4356\t83.3100\tОК\n"
          "\t762.6660\t0.0000\tДля мужчин вес может быть от 35 до 205 кг.\n"
          "\t\t\tДанные введены не полностью или неверно\n"},
+        // The federations' other scores: published checks, squat and deadlift for IPF points.
+        {"--formula ipf --precision 2", "0\t93\t777.5\n1\t73\t337.5\n0\t39.9\t777.5\n",
+         "741.32\tОК\n546.67\tОК\n0.00\tОК\n"},
+        {"--formula ipf --event deadlift --equipment equipped", "0\t100\t300\n", "622.6316\tОК\n"},
+        {"--formula glossbrenner,schwartzmalone,nasa,ah", "0\t100\t1000\n",
+         "581.2708\t553.9525\t11.8661\t846.1997\tОК\n"},
+        // The age: a fourth field where a score takes it, empty or missing for none; n.5 below
+        // 30 as n + 1; McCulloch takes it always, --age-adjusted every score.
+        {"--formula mcculloch,dots", "0\t100\t600\t55\n0\t100\t600\t\n0\t100\t600\n0\t100\t600\t3\n0\t100\t600\t29.5\n",
+         "452.4041\t369.3095\tОК\n369.3095\t369.3095\tОК\n369.3095\t369.3095\tОК\n0.0000\t369.3095\tОК\n"
+         "369.3095\t369.3095\tОК\n"},
+        {"--age-adjusted --formula wilks,dots,glossbrenner,mcculloch", "0\t100\t700\t41\n0\t100\t1000\t41\n",
+         "430.2725\t435.1696\t410.9584\t435.1696\tОК\n614.6750\t621.6709\t587.0835\t621.6709\tОК\n"},
+        {"--formula dots", "0\t100\t600\tforty\n", "369.3095\tОК\n"}, // no score takes the age: not read
     };
     for (const auto& row : rows) {
         const BatchRun run = Score(row.input, row.arguments);
@@ -113,7 +127,7 @@ TEST(Batch, FormulasUnitsAndCategories)
     }
     // A malformed line keeps one empty column per formula.
     const BatchRun run = Score("0\t1\n", "--formula dots,gl");
-    EXPECT_EQ(run.out, "\t\texpected 3 tab-separated fields (sex, body weight, total), found 2\n");
+    EXPECT_EQ(run.out, "\t\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 2\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -121,15 +135,15 @@ TEST(Batch, MalformedLinesAreReportedAndTheRestScored)
 {
     const BatchRun run = Score("0\t100\n"
                           "x\t100\t700\n"
-                          "0\t100\t700\t1\n"
+                          "0\t100\t700\t1\t2\n"
                           "\n"
                           "1\t60\t400\r\n"
                           "0\t\xff\xfe\t700\n"
                           "0\t100\t700");
-    EXPECT_EQ(run.out, "\texpected 3 tab-separated fields (sex, body weight, total), found 2\n"
+    EXPECT_EQ(run.out, "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 2\n"
                        "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n"
-                       "\texpected 3 tab-separated fields (sex, body weight, total), found 4\n"
-                       "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n"
+                       "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 5\n"
+                       "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 1\n"
                        "445.9548\tОК\n"
                        "\tДанные введены не полностью или неверно\n"
                        "426.0124\tОК\n");
@@ -161,7 +175,7 @@ TEST(Batch, BadOptionsGiveUsageAndStatus2)
                                   "--precision 011", "--precision 0x", "--precision 100", "--precision +4",
                                   "--separator ab", "--separator 5", "--separator E", "--separator ''",
                                   "--bogus", "-x", "--formula", "--formula bogus", "--formula dots,",
-                                  "--units st", "--event deadlift", "--equipment none", "--hex --formula dots",
+                                  "--units st", "--event lift", "--event deadlift --formula gl", "--equipment none", "--hex --formula dots",
                                   "--hex --units lb", "--formula dots,dots",
                                   "--table --overwrite --formula wilks --formula gl,wilks", "--encoding koi8-r",
                                   "--encoding"}) {

@@ -28,7 +28,7 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
     } rows[] = {
         {"UTF-8 with its mark", "\xEF\xBB\xBF" "0\t82.5\t600\n1\t60\t400\n", "401.9439\tОК\n445.9548\tОК\n", ""},
         {"only the UTF-8 mark", "\xEF\xBB\xBF", "", ""},
-        {"a cut UTF-8 mark", "\xEF\xBB", "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n",
+        {"a cut UTF-8 mark", "\xEF\xBB", "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 1\n",
          "found 1 in \"\\xEF\\xBB\""},
         {"a mark after the start is text", "0\t82.5\t600\n\xEF\xBB\xBF" "1\t60\t400\n",
          "401.9439\tОК\n\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n", "unknown sex \"\\uFEFF1\""},
@@ -40,7 +40,7 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
          "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n", "unknown sex \"\xF0\x9F\x8F\x8B\""},
         {"UTF-16LE, a lone surrogate and an odd last byte", Utf16(u"\xD800\t1\t2\n", true) + "1",
          "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n"
-         "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n",
+         "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 1\n",
          "unknown sex \"\xEF\xBF\xBD\""},
         {"UTF-16BE, only the mark", Utf16(u"", false), "", ""},
         // Without the mark, the NUL bytes of the first line tell.
@@ -61,7 +61,7 @@ TEST(BatchInput, ByteOrderMarksAndUtf16)
         // A first line with no NUL byte gives nothing away: the lines are still counted
         // right, and the messages say what the file looks like.
         {"UTF-16LE without its mark, a first line of letters only", Utf16(u"ЖЕН\n1\t60\t400\n", true, false),
-         "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n"
+         "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 1\n"
          "\tunknown sex: expected 0, 1, МУЖ or ЖЕН\n",
          "<stdin>:2: unknown sex \"\\x001\\x00\": expected 0, 1, МУЖ or ЖЕН (NUL bytes: the file looks like "
          "UTF-16 without its byte-order mark)"},
@@ -92,7 +92,7 @@ TEST(BatchInput, LinesEndInLfCrLfOrCr)
 {
     const std::string a = "0\t100\t700", b = "1\t60\t400";
     const std::string scoredA = "426.0124\tОК\n", scoredB = "445.9548\tОК\n";
-    const std::string empty = "\texpected 3 tab-separated fields (sex, body weight, total), found 1\n";
+    const std::string empty = "\texpected 3 or 4 tab-separated fields (sex, body weight, total, age), found 1\n";
     const struct {
         std::string name, input, out;
     } rows[] = {
