@@ -104,6 +104,8 @@ compare_batch() {
   compare "generated lines, every formula" "$WORK/lines" "" --formula wilks,dots,gl,wilks2020 --precision 10
   compare "generated lines, every formula in pounds" "$WORK/lines-comma" "" --formula gl,dots,wilks2020,wilks \
     --units lb --event bench --equipment equipped --separator , --precision 3
+  compare "generated lines, the federations' other scores, age-adjusted" "$WORK/lines" "" \
+    --formula ipf,glossbrenner,schwartzmalone,reshel,nasa,ah,mcculloch --age-adjusted --event squat --precision 10
   compare "a table" "$WORK/table.csv" "" --table --formula wilks,dots,gl,wilks2020
   compare "ten-megabyte lines" "$WORK/long" "" --hex
   compare "files in order" "$WORK/files/a" "" "$WORK/files/a" - "$WORK/files/b"
