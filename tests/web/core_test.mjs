@@ -1,6 +1,7 @@
 // The core in WebAssembly, as the page loads it, against the native batch scorer: the same
 // input lines must give the same output lines, byte for byte, at every precision and with
-// several separators.
+// several separators; every formula, unit, event, equipment and age, and the table's rows, by
+// the core with every formula (core_formulas.mjs).
 //
 //   node core_test.mjs SITE/wilks-core.js NATIVE/wilks-batch [CORPUS_FOLDER]
 //
@@ -12,6 +13,7 @@ import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { compareFormulas, compareTableRows } from './core_formulas.mjs';
 
 const [corePath, batchPath, corpusFolder] = process.argv.slice(2);
 if (!corePath || !batchPath) {
@@ -119,70 +121,26 @@ for (const separator of ['.', ',', '#']) {
   }
 }
 
-// DOTS, IPF GL and Wilks 2020, in kilograms and pounds: the core's exact formulas against
-// the native scorer's, formula by formula.
-const formulaNames = ['wilks', 'dots', 'gl', 'wilks2020'];
-let formulaLines = 0;
-for (const formula of [1, 2, 3]) {
-  for (const units of [0, 1]) {
-    for (const precision of [0, 4, 10]) {
-      const event = (formula + units + precision) % 2, equipment = (units + precision) % 2;
-      const args = ['--formula', formulaNames[formula], '--units', units ? 'lb' : 'kg', '--event', event ? 'bench' : 'sbd',
-                    '--equipment', equipment ? 'equipped' : 'raw', '--precision', String(precision), '--separator', '.'];
-      const run = spawnSync(batchPath, args, { input: inputs.join('\n') + '\n', maxBuffer: 1 << 28, env: { LC_ALL: 'C' } });
-      if (run.error || (run.status !== 0 && run.status !== 1)) {
-        throw new Error(`wilks-batch: ${run.error ?? `status ${run.status}`}: ${run.stderr}`);
-      }
-      const want = run.stdout.toString('utf8').replace(/\n$/, '').split('\n');
-      inputs.forEach((line, i) => {
-        const [sex, weight, total] = line.split('\t');
-        const r = core.score(formula, units, event, equipment, Number(sex), weight, total, precision, '.');
-        if (`${r.score}\t${r.status}` !== want[i] && ++failures <= 20) {
-          console.error(`FAIL ${args.join(' ')} line ${i + 1}: ${JSON.stringify(line.slice(0, 80))}\n` +
-                        `  native ${JSON.stringify(want[i])}\n  wasm   ${JSON.stringify(`${r.score}\t${r.status}`)}`);
-        }
-      });
-      formulaLines += inputs.length;
-    }
-  }
-}
-
-// A table's rows as the page's worker scores them (scoreRows, a slice a call), by both builds
-// of the core (the page's, built for size, and the worker's, built for speed), against the
-// native scorer's --table: each weight in its column's unit, a kilogram body weight with a pound
-// total too. The one text that differs on purpose: a body weight out of range in pounds is
-// told in pounds by the page.
-const poundRange = {
-  'Для мужчин вес может быть от 35 до 205 кг.': 'Для мужчин вес может быть от 77.17 до 451.94 фунта.',
-  'Для женщин вес может быть от 30 до 150 кг.': 'Для женщин вес может быть от 66.14 до 330.69 фунта.',
+// Every formula by the page's core with every formula (wilks-core-fast.js: the page's other
+// formulas, its workers and its table) against the native scorer: the calculator's score in
+// every unit, event, equipment and age, and the table's rows (core_formulas.mjs).
+const fullCore = await createRequire(import.meta.url)(path.resolve(corePath.replace(/wilks-core\.js$/, 'wilks-core-fast.js')))();
+const fail = (message) => {
+  if (++failures <= 20) console.error(`FAIL ${message}`);
 };
-let tableLines = 0;
-const fastCore = await createRequire(import.meta.url)(path.resolve(corePath.replace(/wilks-core\.js$/, 'wilks-core-fast.js')))();
-for (const [name, tableCore] of [['wilks-core', core], ['wilks-core-fast', fastCore]]) {
-  for (const [weightPounds, totalPounds] of [[0, 0], [0, 1], [1, 0], [1, 1]]) {
-    const header = `Sex\t${weightPounds ? 'BodyweightLbs' : 'BodyweightKg'}\t${totalPounds ? 'TotalLbs' : 'TotalKg'}`;
-    const run = spawnSync(batchPath, ['--table', '--formula', 'wilks,dots,gl,wilks2020', '--separator', '.'],
-                          { input: [header, ...inputs].join('\n') + '\n', maxBuffer: 1 << 28, env: { LC_ALL: 'C' } });
-    if (run.error || (run.status !== 0 && run.status !== 1)) throw new Error(`wilks-batch --table: ${run.stderr}`);
-    const want = run.stdout.toString('utf8').replace(/\n$/, '').split('\n').slice(1)
-      .map((line) => line.split('\t').slice(3).map((field) => (weightPounds && poundRange[field]) || field).join('\t'));
-    const got = [];
-    for (let start = 0; start < inputs.length; start += 2000) {
-      const rows = inputs.slice(start, start + 2000).map((line) => {
-        const [sex, weight, total] = line.split('\t');
-        return `${sex}00\x1F${weight}\x1F${total}`;
-      });
-      got.push(...tableCore.scoreRows(rows.join('\x1E'), weightPounds, totalPounds, 4, '.').replace(/\n$/, '').split('\n'));
-    }
-    want.forEach((line, i) => {
-      if (got[i] !== line && ++failures <= 20) {
-        console.error(`FAIL ${name}.scoreRows, ${header}, row ${i + 1}: ${JSON.stringify(inputs[i].slice(0, 80))}\n` +
-                      `  native ${JSON.stringify(line)}\n  wasm   ${JSON.stringify(got[i])}`);
-      }
+// Its Wilks is the page's own: the same texts at every precision.
+for (const precision of [0, 4, 10]) {
+  for (const separator of ['.', ',']) {
+    const want = wasmOutput(inputs, precision, separator);
+    inputs.forEach((line, i) => {
+      const [sex, weight, total] = line.split('\t');
+      const r = fullCore.recalculate(Number(sex), weight, total, precision, separator);
+      if (`${r.score}\t${r.status}` !== want[i]) fail(`wilks-core-fast.recalculate line ${i + 1}: ${JSON.stringify(r)}`);
     });
-    tableLines += want.length;
   }
 }
+const formulaLines = compareFormulas(fullCore, batchPath, inputs, fail);
+const tableLines = compareTableRows(fullCore, batchPath, inputs, fail);
 
 let corpusLines = 0;
 if (corpusFolder) {
@@ -237,8 +195,8 @@ for (const [text, leaving, up, down, confirmed, readOut] of precisionRows) {
 }
 
 console.log(`core under Node: ${compared} lines compared with the native batch scorer ` +
-            `(${corpusLines} of them the oracle's inputs, at ten decimals), ${formulaLines} by DOTS, IPF GL and ` +
-            `Wilks 2020, ${tableLines} table rows by both builds of the core, ` +
+            `(${corpusLines} of them the oracle's inputs, at ten decimals), ${formulaLines.compared} by every formula in ` +
+            `${formulaLines.runs} settings, ${tableLines} table rows by every formula, ` +
             `${separators.length} separators, ${precisionRows.length} precision box texts: ` +
             (failures ? `${failures} FAILED` : 'all identical'));
 process.exit(failures ? 1 : 0);
