@@ -105,4 +105,5 @@ node "$ROOT/tests/web/core_test.mjs" "$ROOT/build-web/web/site/wilks-core.js" "$
 node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"
 node "$ROOT/tests/web/table_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-test/tools/wilks-batch" \
   "$ROOT/build-web/screenshots"
-node "$ROOT/tests/web/calculator_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-web/screenshots"
+node "$ROOT/tests/web/calculator_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-test/tools/wilks-batch" \
+  "$ROOT/build-web/screenshots"

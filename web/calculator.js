@@ -1,6 +1,7 @@
 // The page's behaviour: it hands the fields' texts to the core (wilks-core.js, the numeric
-// core in WebAssembly) on every change and writes back the texts the core returns. No number
-// is read, rounded or written here.
+// core in WebAssembly, for the calculator's own Wilks; the core with every formula through
+// formula-scoring.js for the others) on every change and writes back the texts the core
+// returns. No number is read, rounded or written here.
 'use strict';
 
 (function () {
@@ -18,11 +19,15 @@
   const Form3 = byId('Form3');         // About panel
   const Button1 = byId('Button1');     // Закрыть
   const errorBox = byId('error-box');
-  // The formula and its settings: the values are the core's numbers for them.
-  const formulaSelect = byId('formula');     // 0 Wilks, 1 DOTS, 2 IPF GL, 3 Wilks 2020
+  // The formula and its settings: the values are the core's numbers for them (binding.h).
+  const formulaSelect = byId('formula');     // 0 Wilks, 1 DOTS, 2 IPF GL, 3 Wilks 2020, ... 10 McCulloch
   const unitsSelect = byId('units');         // 0 kg, 1 lb
-  const eventSelect = byId('event');         // IPF GL: 0 full power, 1 bench press
-  const equipmentSelect = byId('equipment'); // IPF GL: 0 raw, 1 equipped
+  const eventSelect = byId('event');         // IPF GL and IPF points: 0 full power, 1 bench press, 2 squat, 3 deadlift
+  const equipmentSelect = byId('equipment'); // IPF GL and IPF points: 0 raw, 1 equipped
+  const ageAdjustedBox = byId('age-adjusted');
+  const ageField = byId('age');              // the lifter's age, where the score takes it
+  const IPF_GL = '2', MCCULLOCH = '10';
+  const takesAge = () => formulaSelect.value === MCCULLOCH || ageAdjustedBox.checked;
 
   // The core is compiled at once from the bytes of wilks-core-bytes.js, loaded before this
   // script (core_start.js says why). Without WebAssembly (switched off, or a browser without
@@ -82,12 +87,51 @@
   // the fields it is not shown again; any other input resets this.
   let reportedOverflow = null;
 
+  // Every formula but the calculator's own Wilks in kilograms comes from the core with every
+  // formula (formula-scoring.js, loaded once the page is ready); until it is there, such a
+  // score waits, marked as being worked out.
+  let scoring = null;        // that core, and the asker of its worker
+  let scoringLoading = null; // its promise, from the start on
+  const SHORT_TEXTS = 64;    // texts this short are worked out at once, whatever the bound says
+
   // An overflow empties the score and puts the error's text in the status line.
   function recalculate() {
     if (!core) return;
     const fieldSeparator = Edit1.value === '' && Edit2.value === '' ? '.' : currentSeparator();
-    const r = core.score(Number(formulaSelect.value), Number(unitsSelect.value), Number(eventSelect.value),
-      Number(equipmentSelect.value), ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, fieldSeparator);
+    const formula = Number(formulaSelect.value), units = Number(unitsSelect.value);
+    if (formula === 0 && units === 0 && !ageAdjustedBox.checked) {
+      scoring?.asker.stop();
+      show(core.recalculate(ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision, fieldSeparator), fieldSeparator);
+      return;
+    }
+    if (!scoring) { // answered once it is loaded
+      showWorking();
+      return;
+    }
+    const args = [formula, units, Number(eventSelect.value), Number(equipmentSelect.value), ageAdjustedBox.checked,
+                  takesAge() ? ageField.value : '', ComboBox1.selectedIndex, Edit1.value, Edit2.value, Precision,
+                  fieldSeparator];
+    let r = scoring.core.score(...args, true);
+    if (r.pending && Edit1.value.length + Edit2.value.length <= SHORT_TEXTS) r = scoring.core.score(...args, false);
+    if (r.pending) {
+      showWorking();
+      scoring.asker.ask(args);
+      return;
+    }
+    scoring.asker.stop();
+    show(r, fieldSeparator);
+  }
+
+  // A score being worked out: the last one stays, marked so, and the status line says why.
+  function showWorking() {
+    Edit3.classList.add('working');
+    Edit3.setAttribute('aria-busy', 'true');
+    showStatus('Считается…', false);
+  }
+
+  function show(r, fieldSeparator) {
+    Edit3.classList.remove('working');
+    Edit3.removeAttribute('aria-busy');
     showScore(r.score);
     showStatus(r.status, r.overflow);
     if (!r.overflow) {
@@ -95,7 +139,7 @@
       return;
     }
     const input = [ComboBox1.selectedIndex, Edit1.value, Edit2.value, fieldSeparator, formulaSelect.value,
-                   unitsSelect.value].join('\n');
+                   unitsSelect.value, ageAdjustedBox.checked, ageField.value].join('\n');
     if (input !== reportedOverflow && !errorBox.open) {
       reportedOverflow = input;
       byId('error-text').textContent = r.message;
@@ -167,7 +211,7 @@
     Edit1.setSelectionRange(start, end);
   }
 
-  for (const field of [Edit1, Edit2]) {
+  for (const field of [Edit1, Edit2, ageField]) {
     field.addEventListener('beforeinput', (event) => {
       if (!event.inputType.startsWith('insert') || event.inputType === 'insertCompositionText') return;
       const text = insertedText(event);
@@ -184,7 +228,8 @@
     guardComposition(field, withinLength);
   }
 
-  // The labels say the unit and the formula; IPF GL shows its event and equipment.
+  // The labels say the unit and the formula; IPF GL and IPF points show their event and
+  // equipment, a score that takes the age its field. IPF GL has no squat and no deadlift.
   const unitNames = ['кг', 'фунты'];
   function showFormula() {
     const unit = unitNames[Number(unitsSelect.value)];
@@ -192,13 +237,19 @@
     byId('Edit2-label').textContent = `Сумма (${unit})`;
     const scoreLabel = byId('Edit3-label'); // also what a screen reader hears before the score
     const chosen = formulaSelect.options[formulaSelect.selectedIndex];
-    scoreLabel.textContent = chosen.text;
-    if (chosen.lang) scoreLabel.lang = chosen.lang; else scoreLabel.removeAttribute('lang');
-    for (const field of document.querySelectorAll('[data-for]')) field.hidden = field.dataset.for !== formulaSelect.value;
+    const adjusted = ageAdjustedBox.checked && formulaSelect.value !== MCCULLOCH;
+    scoreLabel.textContent = adjusted ? `${chosen.text}, с учётом возраста` : chosen.text;
+    if (chosen.lang && !adjusted) scoreLabel.lang = chosen.lang; else scoreLabel.removeAttribute('lang');
+    for (const field of document.querySelectorAll('[data-for]')) {
+      field.hidden = !field.dataset.for.split(' ').includes(formulaSelect.value);
+    }
+    byId('age-field').hidden = !takesAge();
+    for (const option of eventSelect.options) option.disabled = formulaSelect.value === IPF_GL && option.value >= '2';
     recalculate();
   }
-  for (const select of [formulaSelect, unitsSelect]) select.addEventListener('change', showFormula);
+  for (const select of [formulaSelect, unitsSelect, ageAdjustedBox]) select.addEventListener('change', showFormula);
   for (const select of [eventSelect, equipmentSelect]) select.addEventListener('change', recalculate);
+  ageField.addEventListener('input', recalculate);
   byId('formulas').addEventListener('submit', (submitted) => submitted.preventDefault());
 
   byId('fields').addEventListener('submit', (event) => event.preventDefault());
@@ -212,9 +263,9 @@
   ComboBox1.addEventListener('change', recalculate);
   for (const field of [Edit1, Edit2]) field.addEventListener('input', keepResultInView);
 
-  // The tab order is the page's order: the formula row, the sex selector, the two fields and the
-  // score, in the desktop window's order, then the menu and the table below; Shift+Tab goes
-  // the same way back. Entering the score by keyboard selects it, as the browser does for
+  // The tab order is the page's order: the formula row, the sex selector, the two fields (and
+  // the age, where it is asked) and the score, in the desktop window's order, then the menu and
+  // the table below; Shift+Tab goes the same way back. Entering the score by keyboard selects it, as the browser does for
   // every field.
 
   // On a phone the on-screen keyboard leaves a strip of the page: while a field is typed into,
@@ -433,15 +484,22 @@
   byId('N5').addEventListener('click', N5Click);
 
   // --- For the table below the window (table.js) ----------------------------------------------
-  // What it scores with: the same precision, separator, units and IPF GL category as the
-  // fields; told by a "wilks-settings" event when any of them changes.
+  // What it scores with: the same precision, separator, units, category and age as the fields;
+  // told by a "wilks-settings" event when any of them changes, and by "wilks-formula" when
+  // another formula is chosen (its scores come first).
   window.wilksPage = () => ({
     core: coreLoading,
-    settings: { units: Number(unitsSelect.value), event: Number(eventSelect.value),
-                equipment: Number(equipmentSelect.value), precision: Precision, separator: currentSeparator() },
+    fullCore: () => scoringLoading.then(() => scoring.core),
+    newWorker: () => WilksScoring.newWorker(),
+    settings: { formula: Number(formulaSelect.value), units: Number(unitsSelect.value), event: Number(eventSelect.value),
+                equipment: Number(equipmentSelect.value), ageAdjusted: ageAdjustedBox.checked, precision: Precision,
+                separator: currentSeparator() },
   });
   const settingsChanged = () => document.dispatchEvent(new Event('wilks-settings'));
-  for (const select of [unitsSelect, eventSelect, equipmentSelect]) select.addEventListener('change', settingsChanged);
+  for (const select of [unitsSelect, eventSelect, equipmentSelect, ageAdjustedBox]) {
+    select.addEventListener('change', settingsChanged);
+  }
+  formulaSelect.addEventListener('change', () => document.dispatchEvent(new Event('wilks-formula')));
   BitBtn1.addEventListener('click', settingsChanged);
   window.addEventListener('languagechange', settingsChanged);
 
@@ -465,12 +523,18 @@
     // Then what can wait: the separator (for the first number typed), the meet's table below
     // the window, and the offline copy.
     setTimeout(currentSeparator, 0);
-    for (const file of ['table-sheet.js', 'table-export.js', 'table-worker.js', 'table.js']) {
-      const script = document.createElement('script');
-      script.src = file;
+    const loaded = (file) => new Promise((resolve, reject) => {
+      const script = Object.assign(document.createElement('script'), { src: file, onload: resolve, onerror: reject });
       script.async = false; // in this order
       document.head.append(script);
-    }
+    });
+    const scripts = ['formula-scoring.js', 'table-sheet.js', 'table-export.js', 'table-worker.js', 'table.js'].map(loaded);
+    scoringLoading = scripts[0].then(() => WilksScoring.core()).then((fullCore) => {
+      const asker = new WilksScoring.Asker((r) => show(r, currentSeparator()), (args) => fullCore.score(...args, false));
+      scoring = { core: fullCore, asker };
+      performance.mark('wilks-formulas-ready'); // every formula answers from here on
+    });
+    scoringLoading.then(recalculate, () => showStatus('Не удалось загрузить формулы.', false));
   }, () => {
     byId('no-core').hidden = false;
     byId('table-no-core').hidden = false; // the table cannot be scored either: said where it is

@@ -6,9 +6,7 @@
 
 const VERSION = '@WILKS_SITE_VERSION@';
 const CACHE = `wilks-${VERSION}`;
-const FILES = ['index.html', 'calculator.js', 'style.css', 'table.js', 'table-sheet.js', 'table-export.js', 'table-worker.js', 'wilks-core.js',
-               'wilks-core-bytes.js', 'wilks-core-fast.js', 'wilks-core-fast-bytes.js', 'lifter.png',
-               'icon-192.png', 'icon-512.png', 'manifest.webmanifest'];
+const FILES = [@WILKS_SITE_FILES@]; // the build's list (web/CMakeLists.txt)
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)

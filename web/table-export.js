@@ -8,32 +8,41 @@
 
 const WilksExport = (() => {
   const S = WilksSheet;
-  const scoreTitles = ['Вилкс', 'DOTS', 'IPF GL', 'Вилкс 2020', 'Статус'];
+  // The added columns: a score by each formula, in the order of the page's selector, then
+  // the status (the core's names for them are the same: table_binding.cpp).
+  const scoreTitles = ['Вилкс', 'DOTS', 'IPF GL', 'Вилкс 2020', 'Очки IPF', 'Глоссбреннер', 'Шварц/Мэлоун', 'Решель',
+                       'NASA', 'AH (Халечко)', 'Маккаллох', 'Статус'];
+  const STATUS = scoreTitles.length - 1;
   const delimiterNames = { ',': 'запятую', ';': 'точку с запятой', '\t': 'табуляцию' };
   const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16', 'utf-16be': 'UTF-16 (BE)', 'windows-1251': 'Windows-1251' };
 
-  // The score columns' titles for a table: one whose name the table has already (the results
-  // database's own Dots, Wilks, Goodlift) gets " (калькулятор)", as the batch scorer adds
-  // " (wilks-batch)", so that neither is taken for the other.
-  const sameNames = [['вилкс', 'wilks'], ['dots'], ['ipf gl', 'goodlift', 'ipfgl', 'gl'], ['вилкс 2020', 'wilks 2020', 'wilks2020'],
-                     ['статус', 'status']];
-  function titlesFor(header) {
-    const names = new Set((header ?? []).map(S.normalized));
-    return scoreTitles.map((title, k) => (sameNames[k].some((n) => names.has(n)) ? `${title} (калькулятор)` : title));
+  // The added columns' titles for a table: an age-adjusted score says so (McCulloch always is);
+  // one whose name the table has already (the results database's own Dots, Wilks, Goodlift;
+  // the page's of an earlier run) gets " (калькулятор)", as the batch scorer adds " (wilks-batch)",
+  // so that neither is taken for the other.
+  function titlesFor(table) {
+    const named = table.columns?.named ?? '';
+    return scoreTitles.map((title, k) => (table.ageAdjusted && k < STATUS - 1 ? `${title} (с учётом возраста)` : title) +
+                                         (named[k] === '1' ? ' (калькулятор)' : ''));
   }
 
   // Whether the page found what it needs to score the table.
-  const scorable = (table) => table.columns.sex >= 0 && table.columns.weight >= 0 && table.columns.total >= 0;
+  const scorable = (table) => table.scorable;
 
   // The table in `delimiter`: as written where it is the table's own, otherwise each value
   // written again between the new delimiters. Records are padded to the header's width (the
-  // widest record's for rows without a header); a wider record's scores follow its last field.
+  // widest record's for rows without a header); a wider record's scores follow its last field;
+  // a blank line stays blank.
   function written(table, delimiter, valuesOf, recordText) {
     const own = delimiter === table.delimiter;
     const width = table.header ? table.header.length : table.width;
     const text = table.text;
     const parts = [];
     const line = (fields, scores, end) => {
+      if (fields.record === '') { // a blank line stays blank
+        parts.push(end);
+        return;
+      }
       let out = own ? fields.record : fields.values.map((v) => S.asField(v, delimiter)).join(delimiter);
       out += delimiter.repeat(Math.max(0, width - fields.count));
       for (const score of scores) out += delimiter + S.asField(score, delimiter);
@@ -43,7 +52,7 @@ const WilksExport = (() => {
       const headerText = text.slice(0, table.headerEnd);
       const endLength = S.lineEndLength(text, 0, table.headerEnd);
       const record = headerText.slice(0, headerText.length - endLength);
-      line({ record, values: table.header, count: table.header.length }, titlesFor(table.header),
+      line({ record, values: table.header, count: table.header.length }, titlesFor(table),
            endLength ? headerText.slice(-endLength) : '\n');
     }
     for (let i = 0; i < table.starts.length; i++) {
@@ -82,7 +91,8 @@ const WilksExport = (() => {
   const unit = (pounds) => (pounds ? 'в фунтах' : 'в кг');
 
   // What the page says once a table is read and scored: what was missing, or the rows counted
-  // by what they got, the units and the decimal separator and where each came from.
+  // by what they got, the units, the age and the decimal separator and where each came from,
+  // the cell values not understood, and a quote that never closed.
   function summary(table) {
     const c = table.columns;
     if (c.numbers) {
@@ -92,29 +102,56 @@ const WilksExport = (() => {
              `(${c.numbers.map((i) => i + 1).join(', ')}-й). Вставьте строки вместе с первой строкой заголовков ` +
              '«Пол», «Вес», «Сумма» — очки не посчитаны.';
     }
+    const rivals = table.rivals ?? {};
+    const lifter = ['sex', 'weight', 'total'].filter((what) => rivals[what]);
+    if (lifter.length) return `${lifter.map((what) => rivals[what]).join('; ')}. Оставьте это название одному столбцу — очки не посчитаны.`;
     if (!scorable(table)) {
       return 'Не найдены столбцы пола, веса или суммы: нужны заголовки «Пол», «Вес», «Сумма» ' +
              '(или Sex, BodyweightKg, TotalKg) — очки не посчитаны.';
     }
+    const noScores = '\t'.repeat(STATUS);
     let rows = 0, full = 0, none = 0;
     for (const s of table.scores) {
-      if (s === '\t\t\t\t') continue; // a blank line
+      const status = s.slice(s.lastIndexOf('\t') + 1);
+      if (status === '') continue; // a blank line, a heading: no lifter
       rows++;
-      const [wilks, dots, gl, wilks2020, status] = s.split('\t');
       if (status === 'ОК') full++;
-      else if (!wilks && !dots && !gl && !wilks2020) none++;
+      else if (s.startsWith(noScores)) none++;
     }
     const partial = rows - full - none;
     const separatorFrom = { delimiter: 'в таблице через запятую числа пишутся с точкой', numbers: 'по числам таблицы',
+                            russian: 'числа таблицы его не показывают, а столбцы названы по-русски',
+                            semicolons: 'числа таблицы его не показывают, а столбцы разделены точкой с запятой',
                             browser: 'по языку браузера: числа таблицы его не показывают' }[table.separatorSource];
     const named = c.header ? ' (по названиям столбцов)' : '';
+    const age = c.age >= 0 ? `Возраст — из столбца «${table.header[c.age]}». `
+      : 'Столбца возраста нет: коэффициент возраста у всех 1. ';
+    const notes = [];
+    for (const what of ['event', 'equipment', 'age']) if (rivals[what]) notes.push(`${rivals[what]}: ${what === 'age' ?
+      'очки с учётом возраста' : 'IPF GL и очки IPF'} не посчитаны`);
+    const values = { event: [], equipment: [] };
+    for (const [what, value] of table.notUnderstood ?? []) values[what].push(`«${value}»`);
+    const understood = { event: 'Троеборье (SBD), Жим лёжа (B), Присед (S), Становая тяга (D)',
+                         equipment: 'Б/Э, классика, Raw, Wraps; в экипировке, софт, однослой, многослой, Single-ply, Multi-ply' };
+    for (const what of ['event', 'equipment']) {
+      if (values[what].length) {
+        notes.push(`Не понятны ${what === 'event' ? 'дисциплины' : 'экипировка'} ${values[what].slice(0, 10).join(', ')}` +
+                   `${values[what].length > 10 ? ` и ещё ${values[what].length - 10}` : ''}: в этих строках нет IPF GL и ` +
+                   `очков IPF (понятны: ${understood[what]})`);
+      }
+    }
+    if (table.unclosedAt !== undefined) {
+      notes.push(`Кавычка в ${count(table.unclosedAt + 1)}-й строке таблицы не закрывается: она прочитана как текст, ` +
+                 'а строки после неё — каждая сама по себе');
+    }
     return `Строк: ${count(rows)}. Со всеми очками: ${count(full)}` +
            (none ? `, без очков: ${count(none)}` : '') +
            (partial ? `, с очками не по всем формулам: ${count(partial)}` : '') +
            (none || partial ? ' (почему — в столбце «Статус»). ' : '. ') +
-           `Вес ${unit(c.weightPounds)}, сумма ${unit(c.totalPounds)}${named}. ` +
-           `Десятичный разделитель «${table.separator}» — ${separatorFrom}.`;
+           `Вес ${unit(c.weightPounds)}, сумма ${unit(c.totalPounds)}${named}. ${age}` +
+           `Десятичный разделитель «${table.separator}» — ${separatorFrom}.` +
+           notes.map((note) => ` ${note}.`).join('');
   }
 
-  return { scoreTitles, scorable, forClipboard, forDownload, summary };
+  return { scoreTitles, titlesFor, scorable, forClipboard, forDownload, summary };
 })();

@@ -1,8 +1,9 @@
 // A meet's table as the batch scorer (wilks-batch --table) reads and writes it: the bytes
 // decoded (UTF-8, UTF-16, Windows-1251) and encoded back the same way, the records split as
-// RFC 4180 writes them and kept as written with their own line ends, the columns found by name
-// (each weight in the unit its name says) or, for rows without a header, by their contents,
-// and the decimal separator found from the numbers. Loaded by the page and by its worker.
+// RFC 4180 writes them and kept as written with their own line ends, the columns of rows
+// without a header found by their contents, and the decimal separator found from the numbers.
+// The columns a header names and what each row's cells say are the core's to tell
+// (table_binding.cpp, by the batch scorer's own rules). Loaded by the page and by its worker.
 'use strict';
 
 const WilksSheet = (() => {
@@ -68,26 +69,80 @@ const WilksSheet = (() => {
 
   // --- Records and fields -------------------------------------------------------------------
 
-  // The delimiter of the first line: a tab, ";" or ",", whichever comes most often outside
-  // quotes (a tab, then ";" on a tie; "," when there is none).
-  function findDelimiter(text) {
-    const end = text.search(/[\r\n]/);
-    const line = end < 0 ? text : text.slice(0, end);
-    const counts = { '\t': 0, ';': 0, ',': 0 };
-    let quoted = false;
-    for (const c of line) {
-      if (c === '"') quoted = !quoted;
-      else if (!quoted && c in counts) counts[c]++;
+  // Whether a record so far is inside a quoted field, for one delimiter, fed a piece at a time
+  // (the batch scorer's QuoteScanner): a quote opens a field only at its start; in a quoted
+  // field a doubled quote is text and any other closes it. Counts the delimiters outside quotes.
+  const FIELD_START = 0, UNQUOTED = 1, QUOTED = 2, QUOTE_IN_QUOTED = 3;
+  function scanQuotes(scanner, text, from, to) {
+    for (let i = from; i < to;) {
+      if (scanner.state === QUOTED) {
+        const quote = text.indexOf('"', i);
+        if (quote < 0 || quote >= to) return;
+        i = quote + 1;
+        scanner.state = QUOTE_IN_QUOTED;
+      } else if (scanner.state === QUOTE_IN_QUOTED) {
+        if (text.charCodeAt(i) === 34) {
+          scanner.state = QUOTED;
+          i++;
+        } else {
+          scanner.state = UNQUOTED;
+        }
+      } else {
+        let quote = text.indexOf('"', i);
+        if (quote < 0 || quote > to) quote = to;
+        for (let at = text.indexOf(scanner.delimiter, i); at >= 0 && at < quote; at = text.indexOf(scanner.delimiter, at + 1)) {
+          scanner.delimiters++;
+        }
+        if (quote === to) {
+          if (to > i) scanner.state = text[to - 1] === scanner.delimiter ? FIELD_START : UNQUOTED;
+          return;
+        }
+        const fieldStart = quote === i ? scanner.state === FIELD_START : text[quote - 1] === scanner.delimiter;
+        scanner.state = fieldStart ? QUOTED : UNQUOTED;
+        i = quote + 1;
+      }
     }
-    let best = ',';
-    for (const d of [';', '\t']) if (counts[d] > 0 && counts[d] >= counts[best]) best = d;
-    return best;
+  }
+
+  // The end of the line starting at `from` (its line end's first character, or the text's
+  // end), and the start of the next.
+  function lineAt(text, from) {
+    let end = text.indexOf('\n', from);
+    const cr = text.indexOf('\r', from);
+    if (end < 0) end = text.length;
+    if (cr >= 0 && cr < end) end = cr;
+    const next = end >= text.length ? end : end + (text.charCodeAt(end) === 13 && text.charCodeAt(end + 1) === 10 ? 2 : 1);
+    return { end, next };
+  }
+
+  // The header, the first record, and its delimiter, found as the batch scorer finds them: a
+  // tab, ";" or ",", whichever comes most often outside quotes as that delimiter's quoting has
+  // them (a tab, then ";" on a tie; "," when there is none), read a line at a time while the
+  // leading delimiter's quoted field goes on over the line end (a header cell "Место\nв команде").
+  function findHeader(text) {
+    const scanners = ['\t', ';', ','].map((delimiter) => ({ delimiter, state: FIELD_START, delimiters: 0 }));
+    const best = () => {
+      let b = scanners[2];
+      for (const s of [scanners[1], scanners[0]]) if (s.delimiters > 0 && s.delimiters >= b.delimiters) b = s;
+      return b;
+    };
+    let position = 0;
+    for (;;) {
+      const { end, next } = lineAt(text, position);
+      for (const s of scanners) scanQuotes(s, text, position, end);
+      const leading = best();
+      if (next >= text.length || leading.state !== QUOTED) return { delimiter: leading.delimiter, end: next };
+      for (const s of scanners) scanQuotes(s, text, end, next); // the line end, inside its quotes
+      position = next;
+    }
   }
 
   // Up to `limit` records from `position` on: where each starts, and where the one after the
   // last starts. A record ends at a line end ("\r\n", "\n" or "\r") outside a quoted field;
-  // a quote opens a field only at its start.
-  function readRecords(text, delimiter, position, limit) {
+  // a quote opens a field only at its start. A quote that never closes is text, as spreadsheets
+  // read it: its record is its first line, and every line after it a record of its own (the
+  // batch scorer does the same); `state.lines` remembers that from one call to the next.
+  function readRecords(text, delimiter, position, limit, state = {}) {
     const starts = [];
     const n = text.length;
     const d = delimiter.charCodeAt(0);
@@ -99,6 +154,10 @@ const WilksSheet = (() => {
     while (i < n && starts.length < limit) {
       const start = i;
       starts.push(start);
+      if (state.lines) {
+        i = lineAt(text, start).next;
+        continue;
+      }
       for (;;) { // from i on inside the record, up to its end
         if (quote < i) quote = next('"', i);
         if (lf < i) lf = next('\n', i);
@@ -114,8 +173,10 @@ const WilksSheet = (() => {
             j = text.indexOf('"', j);
             if (j < 0 || text.charCodeAt(j + 1) !== 34) break;
           }
-          if (j < 0) { // open to the end
-            i = n;
+          if (j < 0) { // open to the end: text, and every line from here on a record
+            state.lines = true;
+            state.unclosedAt ??= starts.length - 1 + (state.rowsBefore ?? 0);
+            i = lineAt(text, start).next;
             break;
           }
           i = j + 1;
@@ -124,6 +185,7 @@ const WilksSheet = (() => {
         }
       }
     }
+    if (state.rowsBefore !== undefined) state.rowsBefore += starts.length;
     return { starts, next: Math.min(i, n) };
   }
 
@@ -135,20 +197,27 @@ const WilksSheet = (() => {
     return last === 13 ? 1 : 0;
   }
 
+  // Where the field starting at `start` ends: the delimiter after it or the record's end. A
+  // quoted field runs to its closing quote first; one whose quote never closes is text.
+  function fieldEnd(record, delimiter, start) {
+    let i = start;
+    if (record.charCodeAt(i) === 34) {
+      let j = i + 1;
+      for (; ; j += 2) {
+        j = record.indexOf('"', j);
+        if (j < 0 || record.charCodeAt(j + 1) !== 34) break;
+      }
+      if (j >= 0) i = j + 1;
+    }
+    const end = record.indexOf(delimiter, i);
+    return end < 0 ? record.length : end;
+  }
+
   // The fields of a record (without its line end), each as written, quotes included.
   function splitRecord(record, delimiter) {
     const fields = [];
     for (let start = 0; ;) {
-      let i = start;
-      if (record.charCodeAt(i) === 34) {
-        for (i++; ; i += 2) {
-          i = record.indexOf('"', i);
-          if (i < 0 || record.charCodeAt(i + 1) !== 34) break;
-        }
-        i = i < 0 ? record.length : i + 1;
-      }
-      let end = record.indexOf(delimiter, i);
-      if (end < 0) end = record.length;
+      const end = fieldEnd(record, delimiter, start);
       fields.push(record.slice(start, end));
       if (end === record.length) return fields;
       start = end + 1;
@@ -156,20 +225,11 @@ const WilksSheet = (() => {
   }
 
   // The values of the fields at `columns` (ascending) of a record, and how many fields it has,
-  // without taking the others apart: a results database's row has 42, the scores need 5.
+  // without taking the others apart: a results database's row has 42, the scores need 6.
   function valuesAt(record, delimiter, columns, out) {
     let column = 0, wanted = 0;
     for (let start = 0; ;) {
-      let i = start;
-      if (record.charCodeAt(i) === 34) {
-        for (i++; ; i += 2) {
-          i = record.indexOf('"', i);
-          if (i < 0 || record.charCodeAt(i + 1) !== 34) break;
-        }
-        i = i < 0 ? record.length : i + 1;
-      }
-      let end = record.indexOf(delimiter, i);
-      if (end < 0) end = record.length;
+      const end = fieldEnd(record, delimiter, start);
       while (wanted < columns.length && columns[wanted] === column) out[wanted++] = valueOf(record.slice(start, end));
       column++;
       if (end === record.length) break;
@@ -180,13 +240,13 @@ const WilksSheet = (() => {
   }
 
   // A field's value: a quoted one without its quotes, its doubled quotes single; text after
-  // the closing quote kept.
+  // the closing quote kept. One whose quote never closes is text, as written.
   function valueOf(field) {
     if (field.charCodeAt(0) !== 34) return field;
     let value = '';
     for (let i = 1; ;) {
       const quote = field.indexOf('"', i);
-      if (quote < 0) return value + field.slice(i);
+      if (quote < 0) return field;
       value += field.slice(i, quote);
       if (field.charCodeAt(quote + 1) === 34) {
         value += '"';
@@ -205,61 +265,13 @@ const WilksSheet = (() => {
 
   // --- Columns ------------------------------------------------------------------------------
 
-  const normalized = (value) => value.replace(/^ +| +$/g, '').toLowerCase();
-  const names = {
-    sex: ['sex', 'пол'],
-    weightKg: ['bodyweightkg', 'вес (кг)', 'вес, кг', 'собственный вес (кг)'],
-    weightLb: ['bodyweightlbs', 'bodyweightlb', 'вес (фунты)', 'вес, фунты'],
-    weightAny: ['bodyweight', 'body weight', 'weight', 'вес', 'собственный вес'],
-    totalKg: ['totalkg', 'сумма (кг)', 'сумма, кг'],
-    totalLb: ['totallbs', 'totallb', 'сумма (фунты)', 'сумма, фунты'],
-    totalAny: ['total', 'сумма'],
-    event: ['event', 'дисциплина'],
-    equipment: ['equipment', 'экипировка'],
-    name: ['name', 'имя', 'фио', 'ф. и. о.', 'ф.и.о.', 'фамилия', 'фамилия имя', 'фамилия и имя', 'фамилия, имя',
-           'имя фамилия', 'участник', 'спортсмен', 'lifter', 'athlete'],
-  };
-  const find = (header, list) => header.findIndex((h) => list.includes(h));
-
-  // The sex index of a value: the results database's M, F and Mx (counted as men), the
-  // calculator's МУЖ, ЖЕН, 0 and 1, and М, Ж; -1 for anything else.
-  const usualSexes = new Map([['M', 0], ['F', 1], ['Mx', 0], ['МУЖ', 0], ['ЖЕН', 1], ['0', 0], ['1', 1], ['М', 0], ['Ж', 1]]);
-  function sexOf(value) {
-    const usual = usualSexes.get(value);
-    if (usual !== undefined) return usual;
-    const s = normalized(value);
-    if (s === 'm' || s === 'mx' || s === 'муж' || s === '0' || s === 'м') return 0;
-    if (s === 'f' || s === 'жен' || s === '1' || s === 'ж') return 1;
-    return -1;
-  }
-  const looksNumeric = (value) => /^ *[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)? *$/.test(value);
-
-  // Columns by the header's names, as the batch scorer finds them: a weight column named in
-  // kilograms or pounds is read in its unit, each on its own; one named neither way in the
-  // page's unit (`pounds`), which also prefers a pound column where both are named. Null when
-  // the row names none of sex, body weight and total: it is no header.
-  function columnsByName(values, pounds) {
-    const header = values.map(normalized);
-    const choose = (kilograms, poundNames, any) => {
-      const kg = find(header, kilograms), lb = find(header, poundNames);
-      const named = pounds ? (lb >= 0 ? lb : kg) : (kg >= 0 ? kg : lb);
-      if (named >= 0) return { column: named, pounds: named === lb };
-      return { column: find(header, any), pounds };
-    };
-    const weight = choose(names.weightKg, names.weightLb, names.weightAny);
-    const total = choose(names.totalKg, names.totalLb, names.totalAny);
-    const sex = find(header, names.sex);
-    if (sex < 0 && weight.column < 0 && total.column < 0) return null;
-    return { header: true, sex, weight: weight.column, total: total.column, weightPounds: weight.pounds,
-             totalPounds: total.pounds, event: find(header, names.event), equipment: find(header, names.equipment),
-             name: find(header, names.name) };
-  }
-
   // Columns of rows without a header, by their contents (the first 50 rows): the sex is the
-  // first column mostly of sexes, the body weight and the total the two columns mostly of
-  // numbers after it. With more than two such columns nothing is guessed (`numbers` lists
-  // them): the page asks for a header. One odd value (an unknown sex) does not undo a column.
-  function columnsByContents(rows, pounds) {
+  // first column mostly of sexes (as the core reads a sex: `sexOf`), the body weight and the
+  // total the two columns mostly of numbers after it. With more than two such columns nothing
+  // is guessed (`numbers` lists them): the page asks for a header. One odd value (an unknown
+  // sex) does not undo a column.
+  const looksNumeric = (value) => /^ *[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)? *$/.test(value);
+  function columnsByContents(rows, pounds, sexOf) {
     const sample = rows.slice(0, 50);
     const width = Math.max(0, ...sample.map((r) => r.length));
     const mostly = (column, test) => {
@@ -272,14 +284,21 @@ const WilksSheet = (() => {
     const found = numbers.length === 2;
     const name = sex > 0 && !mostly(0, looksNumeric) ? 0 : -1;
     return { header: false, sex, weight: found ? numbers[0] : -1, total: found ? numbers[1] : -1,
-             weightPounds: pounds, totalPounds: pounds, event: -1, equipment: -1, name,
-             numbers: numbers.length > 2 ? numbers : null };
+             weightPounds: pounds, totalPounds: pounds, event: -1, equipment: -1, age: -1, name, rivals: '',
+             named: '', numbers: numbers.length > 2 ? numbers : null };
   }
+
+  // The name column, for the view (the name first): by the header's words, in any case.
+  const nameWords = new Set(['name', 'имя', 'фио', 'ф. и. о.', 'ф.и.о.', 'фамилия', 'фамилия имя', 'фамилия и имя',
+                             'фамилия, имя', 'имя фамилия', 'участник', 'спортсмен', 'lifter', 'athlete']);
+  const nameColumn = (header) => header.findIndex((h) => nameWords.has(h.trim().toLowerCase().replace(/\s+/g, ' ')));
 
   // The decimal separator, as the batch scorer finds it: "." in a comma-separated table (a ","
   // would split the number); otherwise the one the first rows' weights or totals use (the first
-  // that holds a "," or a "." but not both); the browser's when no row tells.
-  function findSeparator(rows, columns, delimiter, browserSeparator) {
+  // that holds a "," or a "." but not both); when none does, "," for a table whose header names
+  // its columns in Russian or whose delimiter is ";" (a spreadsheet whose decimal separator is a
+  // comma), and the browser's otherwise.
+  function findSeparator(rows, columns, delimiter, browserSeparator, header) {
     if (delimiter === ',') return { separator: '.', source: 'delimiter' };
     for (const r of rows.slice(0, 1000)) {
       for (const column of [columns.weight, columns.total]) {
@@ -289,9 +308,11 @@ const WilksSheet = (() => {
         if (comma !== point) return { separator: comma ? ',' : '.', source: 'numbers' };
       }
     }
+    const russian = header && [columns.sex, columns.weight, columns.total].some((c) => /[\u0400-\u04FF]/.test(header[c] ?? ''));
+    if (russian || delimiter === ';') return { separator: ',', source: russian ? 'russian' : 'semicolons' };
     return { separator: browserSeparator, source: 'browser' };
   }
 
-  return { decode, encode, findDelimiter, readRecords, lineEndLength, splitRecord, valuesAt, valueOf, asField, columnsByName,
-           columnsByContents, findSeparator, sexOf, normalized };
+  return { decode, encode, findHeader, readRecords, lineEndLength, splitRecord, valuesAt, valueOf, asField,
+           columnsByContents, nameColumn, findSeparator };
 })();

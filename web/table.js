@@ -1,9 +1,10 @@
 // The table of a whole meet: pasted from a spreadsheet or opened from a file, read as the
-// batch scorer reads it (table-sheet.js), scored by every formula in a worker
-// (table-worker.js), shown with the name and the scores first, sorted by any score, and given
-// back in its own row order: copied as tab-separated text, or downloaded as the file it came
-// from with the score columns added (table-export.js). Only the rows in view are in the page,
-// so a table of a hundred thousand rows scrolls as one of ten.
+// batch scorer reads it (table-sheet.js and the core), scored by every formula in a worker
+// (table-worker.js), shown with the name, the score of the formula chosen above and the status
+// first, then the other scores, sorted by any score, and given back in its own row order:
+// copied as tab-separated text, or downloaded as the file it came from with the score columns
+// added (table-export.js). Only the rows in view are in the page, so a table of a hundred
+// thousand rows scrolls as one of ten.
 'use strict';
 
 (function () {
@@ -19,65 +20,55 @@
   const actionNote = byId('table-action-note');
   const frame = byId('table-frame');
   const view = byId('table-view');
-  const scoreTitles = WilksExport.scoreTitles;
+  const STATUS = WilksExport.scoreTitles.length - 1; // the scores' columns come before it
+  const titles = () => (table ? WilksExport.titlesFor(table) : WilksExport.scoreTitles);
 
   // { id, text, source, delimiter, columns, separator, header, headerEnd, starts, scores, limit,
-  //   width, done, order, sort, wantedSort }
+  //   width, done, order, sort, wantedSort, ageAdjusted, rivals, scorable, notUnderstood }
   let table = null;
   let lastId = 0;
-  let worker = null;
-  let workerFailed = false;
+  let worker = null; // a promise of the worker, or of null where none can be had
 
+  // The table's worker (a page opened from disk in Chromium gets one made from a blob:
+  // formula-scoring.js); where no worker can be had, the page scores the table itself.
   function startWorker() {
-    if (worker || workerFailed) return worker;
-    try {
-      worker = new Worker('table-worker.js');
-      worker.onmessage = ({ data }) => receive(data);
-      worker.onerror = (event) => { // not allowed here (a page opened from disk): the page scores itself
+    worker ??= window.wilksPage().newWorker().then((started) => {
+      if (!started) return null;
+      started.onmessage = ({ data }) => receive(data);
+      started.onerror = (event) => { // it could not go on: the page scores the table itself
         event.preventDefault();
-        worker = null;
-        workerFailed = true;
+        worker = Promise.resolve(null);
         if (table && !table.done) scoreHere(table.text, table.id);
       };
-    } catch (e) {
-      workerFailed = true;
-    }
+      return started;
+    });
     return worker;
   }
 
-  function settings() {
-    return window.wilksPage().settings;
-  }
+  const settings = () => window.wilksPage().settings;
 
   // A new table: `source` says where it came from ({ file name, encoding, byte-order mark } or
   // a paste), for giving it back the same way.
   function begin(text, source) {
     const id = ++lastId;
     table = { id, text, source, header: null, headerEnd: 0, starts: [], scores: [], limit: 0, width: 1,
-              done: false, order: null, sort: null, wantedSort: null };
+              done: false, order: null, sort: null, wantedSort: null, ageAdjusted: settings().ageAdjusted,
+              notUnderstood: [], unclosedAt: undefined };
     progress.hidden = false;
     progress.removeAttribute('value'); // busy, amount unknown yet
     progressText.textContent = 'Таблица читается…';
     setActions();
-    if (startWorker()) worker.postMessage({ id, text, settings: settings() });
-    else scoreHere(text, id);
-  }
-
-  // Without a worker: the same steps here, a slice of rows between two frames, by the core
-  // built for speed (the page's own is built for size), loaded when first needed.
-  let fastCore = null;
-  function loadFastCore() {
-    const load = (src) => new Promise((resolve, reject) => {
-      const script = Object.assign(document.createElement('script'), { src, async: false, onload: resolve, onerror: reject });
-      document.head.append(script);
+    startWorker().then((started) => {
+      if (id !== lastId) return;
+      if (started) started.postMessage({ id, text, settings: settings() });
+      else scoreHere(text, id);
     });
-    fastCore ??= Promise.all([load('wilks-core-fast-bytes.js'), load('wilks-core-fast.js')])
-      .then(() => WilksCoreFast(), () => window.wilksPage().core);
-    return fastCore;
   }
 
+  // Without a worker: the same steps here, a slice of rows between two frames, by the page's
+  // core with every formula (calculator.js loads it once the page is ready).
   async function scoreHere(text, id) {
-    const core = await loadFastCore();
+    const core = await window.wilksPage().fullCore();
     if (id !== lastId) return;
     await WilksTable.run(core, text, settings(), (message) => receive({ id, ...message }),
       () => new Promise((resolve) => setTimeout(() => resolve(id === lastId), 0)), 500);
@@ -87,8 +78,9 @@
     if (!table || message.id !== table.id) return;
     if (message.type === 'table') {
       Object.assign(table, { delimiter: message.delimiter, columns: message.columns, separator: message.separator,
-                             separatorSource: message.separatorSource, header: message.header,
-                             headerEnd: message.headerEnd, width: Math.max(1, message.header?.length ?? 0) });
+                             separatorSource: message.separatorSource, header: message.header, rivals: message.rivals,
+                             scorable: message.scorable, headerEnd: message.headerEnd,
+                             width: Math.max(1, message.header?.length ?? 0) });
       buildHead();
       frame.hidden = false;
       actions.hidden = false;
@@ -98,6 +90,11 @@
         table.scores.push(message.scores[k]);
       }
       table.limit = message.next;
+      for (const [what, value] of message.notUnderstood) {
+        if (!table.notUnderstood.some(([w, v]) => w === what && v.toLowerCase() === value.toLowerCase())) {
+          table.notUnderstood.push([what, value]);
+        }
+      }
       progress.value = table.text.length ? message.next / table.text.length : 1;
       progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…` + sortNote();
       const wider = message.width > table.width;
@@ -108,6 +105,7 @@
       render(wider);
     } else if (message.type === 'done') {
       table.done = true;
+      table.unclosedAt = message.unclosedAt;
       progress.hidden = true;
       progressText.textContent = WilksExport.summary(table);
       if (table.wantedSort) sortBy(table.wantedSort.column, table.wantedSort.descending);
@@ -118,7 +116,7 @@
   }
 
   const sortNote = () => (table.wantedSort
-    ? ` Строки будут упорядочены по «${scoreTitles[table.wantedSort.column]}», когда таблица будет посчитана.` : '');
+    ? ` Строки будут упорядочены по «${titles()[table.wantedSort.column]}», когда таблица будет посчитана.` : '');
 
   // --- The view: a real table, only the rows in view; the name and the scores first ----------
 
@@ -130,29 +128,36 @@
   }
   const valuesOf = (index) => S.splitRecord(recordText(index), table.delimiter).map(S.valueOf);
 
-  // The view's columns: the name, the four scores and the status, then the table's own.
+  // The view's columns: the name, the score of the formula chosen above and the status, the
+  // other scores, then the table's own.
   function viewColumns() {
     const name = table.columns.name;
+    const chosen = settings().formula;
     const cells = [...Array(table.width).keys()].filter((i) => i !== name).map((i) => ({ cell: i }));
-    const scores = scoreTitles.map((_, k) => ({ score: k }));
+    const others = [...Array(STATUS).keys()].filter((k) => k !== chosen).map((k) => ({ score: k }));
+    const scores = [{ score: chosen }, { score: STATUS }, ...others];
     return name >= 0 && name < table.width ? [{ cell: name }, ...scores, ...cells] : [...scores, ...cells];
   }
+
+  // Latin names are read out in English; the others are Russian.
+  const english = (title) => /^[A-Z0-9 ]+$/.test(title);
 
   function buildHead() {
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', '1');
+    const named = titles();
     for (const column of viewColumns()) {
       const th = document.createElement('th');
       th.scope = 'col';
       if (column.score === undefined) {
         th.textContent = shown(table.header?.[column.cell] ?? `Столбец ${column.cell + 1}`);
-      } else if (column.score < 4) {
+      } else if (column.score < STATUS) {
         const k = column.score;
         th.className = 'score';
         const button = document.createElement('button');
         button.type = 'button';
-        button.textContent = scoreTitles[k];
-        if (k === 1 || k === 2) button.lang = 'en';
+        button.textContent = named[k];
+        if (english(named[k])) button.lang = 'en';
         button.addEventListener('click', () => {
           const now = table.sort ?? table.wantedSort;
           const descending = !(now && now.column === k && now.descending);
@@ -169,12 +174,12 @@
         if (table.sort && table.sort.column === k) th.setAttribute('aria-sort', table.sort.descending ? 'descending' : 'ascending');
       } else {
         th.className = 'status';
-        th.textContent = scoreTitles[4];
+        th.textContent = named[STATUS];
       }
       row.append(th);
     }
     view.tHead.replaceChildren(row);
-    view.setAttribute('aria-colcount', String(table.width + scoreTitles.length));
+    view.setAttribute('aria-colcount', String(table.width + STATUS + 1));
     view.setAttribute('aria-rowcount', table.done ? String(rowCount() + 1) : '-1');
   }
 
@@ -234,14 +239,15 @@
       const scores = table.scores[index].split('\t');
       const tr = document.createElement('tr');
       tr.setAttribute('aria-rowindex', String(position + 2));
-      if (scores[4] !== 'ОК' && scores[4] !== '') tr.className = 'unscored';
+      if (scores[STATUS] !== 'ОК' && scores[STATUS] !== '') tr.className = 'unscored';
       for (const column of columns) {
         const td = document.createElement('td');
         if (column.score === undefined) {
           td.textContent = shown(values[column.cell] ?? '');
         } else {
-          td.className = column.score < 4 ? 'score' : 'status';
+          td.className = column.score < STATUS ? 'score' : 'status';
           td.textContent = scores[column.score];
+          if (column.score === STATUS && td.textContent.length > 20) td.title = td.textContent;
         }
         tr.append(td);
       }
@@ -375,9 +381,15 @@
     if (file) readFile(file);
   });
 
-  // The page's settings changed (precision, units, IPF GL category, separator): score again.
+  // The page's settings changed (precision, units, category, age, separator): score again.
+  // Another formula chosen: its scores come first.
   document.addEventListener('wilks-settings', () => {
     if (table) begin(table.text, table.source);
+  });
+  document.addEventListener('wilks-formula', () => {
+    if (!table || !table.columns) return;
+    buildHead();
+    drawRows();
   });
   // The worker starts once the page is idle (not while its first paint is still due): its core
   // compiled before a table comes.

@@ -173,7 +173,7 @@ public:
         }
         const std::optional<sheet::Sex> sexRead = sheet::ReadSex(sex);
         if (!sexRead) {
-            Write(out, "неизвестный пол " + Quoted(sex) + " (нужен М или Ж, M или F, МУЖ или ЖЕН, 0 или 1)");
+            Write(out, "неизвестный пол: нужен М или Ж, M или F, МУЖ или ЖЕН, 0 или 1");
             return;
         }
         const int sexIndex = *sexRead == sheet::Sex::Women ? 1 : 0;

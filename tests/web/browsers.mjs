@@ -63,37 +63,57 @@ export async function launch(name, { locale = 'en-US', prefs = {}, args = [] } =
 export async function closeBrowsers() {
   for (const browser of running.values()) await (await browser).close();
   running.clear();
+  kept.clear();
 }
 
-// A fresh page in a fresh context, loaded and ready to answer. Every request must stay on the
-// page's own folder or server; page errors and console errors fail the test at close().
+// A page loaded and ready to answer. Every request must stay on the page's own folder or
+// server; page errors and console errors fail the test at close(). A page closed is kept and
+// loaded again by the next open() of the same browser, language, preferences and origin (a
+// fresh context costs a second a page here, a new load of a page kept a third of that); `fresh`
+// asks for a context of its own, closed with the page (`beforeLoad` is run before its load).
+const kept = new Map();
 export async function open(name, { url, locale = 'en-US', viewport = { width: 1024, height: 700 }, prefs, args,
-                                   wait = true } = {}) {
-  const browser = await launch(name, { locale, prefs, args });
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(viewport);
-  const problems = [];
+                                   wait = true, fresh = false, beforeLoad = null } = {}) {
   const origin = url.startsWith('file:') ? 'file:' : new URL(url).origin;
-  page.on('request', (r) => {
-    if (!/^(data|blob):/.test(r.url()) && !r.url().startsWith(origin)) problems.push(`request to ${r.url()}`);
-  });
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.problems = problems;
-  page.browserName = name;
-  if (name === 'chromium' && !url.startsWith('file:')) {
-    await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const key = JSON.stringify([name, locale, prefs, args, origin, viewport.hasTouch ?? false]);
+  let page = fresh ? null : kept.get(key)?.pop();
+  if (!page) {
+    const browser = await launch(name, { locale, prefs, args });
+    const context = await browser.createBrowserContext();
+    page = await context.newPage();
+    page.problems = [];
+    page.on('request', (r) => {
+      if (!/^(data|blob):/.test(r.url()) && !r.url().startsWith(origin)) page.problems.push(`request to ${r.url()}`);
+    });
+    page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+    page.browserName = name;
+    page.keptAs = fresh ? null : key;
+    if (name === 'chromium' && !url.startsWith('file:')) {
+      await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    }
   }
+  await page.setViewport(viewport);
+  if (beforeLoad) await beforeLoad(page);
   await page.goto(url);
   if (wait) await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
   return page;
 }
 
 export async function close(page) {
-  assert.deepEqual(page.problems, [], `${page.browserName}: errors in the page`);
-  await page.browserContext().close();
+  const problems = page.problems.splice(0);
+  if (page.keptAs && problems.length === 0) {
+    await page.goto('about:blank'); // its workers and timers end with the page
+    kept.set(page.keptAs, [...(kept.get(page.keptAs) ?? []), page]);
+  } else {
+    await page.browserContext().close();
+  }
+  assert.deepEqual(problems, [], `${page.browserName}: errors in the page`);
 }
+
+// Every formula answers (the core with them all is loaded once the page is ready).
+export const formulasReady = (page) =>
+  page.waitForFunction(() => performance.getEntriesByName('wilks-formulas-ready').length > 0);
 
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 export const textOf = (page, selector) => page.$eval(selector, (e) => e.textContent);
@@ -128,8 +148,7 @@ export async function openFile(page, file) {
 
 // The table read and scored to its end: the progress gone, the page's word about it said.
 export const tableDone = (page) => page.waitForFunction(() => document.getElementById('table-progress').hidden &&
-  /^(Строк|Без заголовка|Не найдены)/.test(document.getElementById('table-progress-text').textContent),
-{ timeout: 180000 });
+  document.getElementById('table-progress-text').textContent !== '', { timeout: 180000 });
 
 // The rows in the page, cell by cell, and the headings.
 export const tableRows = (page) => page.evaluate(() => [...document.querySelectorAll('#table-view tbody tr:not(.spacer)')]

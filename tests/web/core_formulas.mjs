@@ -2,13 +2,12 @@
 // calculator's `score` against `wilks-batch --formula F` line for line, in every unit, event
 // and equipment, age-adjusted or not with an age in each line's fourth field; and the table's
 // `scoreRows` against `wilks-batch --table` with every formula, its event, equipment and age
-// columns. The page says in Russian what the batch scorer says in English: `pageStatus` turns
-// one into the other, so that everything else must be byte for byte the same.
+// columns. The page says in Russian what the batch scorer says in English: `pageStatus`
+// (batch_words.mjs) turns one into the other, so that everything else must be byte for byte
+// the same.
 import { spawnSync } from 'node:child_process';
+import { formulaNames, pageStatus } from './batch_words.mjs';
 
-// The page's formulas, in the order of its selector (web/binding.h), by their batch names.
-export const formulaNames = ['wilks', 'dots', 'gl', 'wilks2020', 'ipf', 'glossbrenner', 'schwartzmalone', 'reshel', 'nasa',
-                             'ah', 'mcculloch'];
 const eventNames = ['sbd', 'bench', 'squat', 'deadlift'];
 
 function batch(batchPath, args, input) {
@@ -18,39 +17,6 @@ function batch(batchPath, args, input) {
     throw new Error(`wilks-batch ${args.join(' ')}: ${run.error ?? `status ${run.status}`}: ${run.stderr}`);
   }
   return run.stdout.toString('utf8').replace(/\n$/, '').split('\n');
-}
-
-// A cell in the page's statuses: «text», its first 40 characters, control characters as spaces.
-const quoted = (text) => {
-  const characters = [...text];
-  return `«${characters.slice(0, 40).join('').replace(/[\x00-\x1F\x7F]/g, ' ')}${characters.length > 40 ? '…' : ''}»`;
-};
-
-// The batch scorer's status as the page words it; `cells` are the row's own (sex, event, ...).
-export function pageStatus(status, separator, { weightPounds = false, cells = {} } = {}) {
-  const n5 = separator === '.' ? 'n.5' : `n${separator}5`;
-  const rules = [
-    [/^age not a whole number or n\.5 from 0 to 200$/, () => `Возраст — целое число лет или ${n5} от 0 до 200.`],
-    [/^age ".*" is not a whole number or n\.5 from 0 to 200$/,
-      () => `возраст ${quoted(cells.age.trim())} — не целое число лет и не ${n5} от 0 до 200`],
-    [/^unknown sex: expected /, () => `неизвестный пол ${quoted(cells.sex.trim())} (нужен М или Ж, M или F, МУЖ или ЖЕН, 0 или 1)`],
-    [/^expected at least (\d+) fields, found (\d+)$/, (m) => `полей в строке: ${m[2]}, а нужно не меньше ${m[1]}`],
-    [/^unknown event /, () => `неизвестная дисциплина ${quoted(cells.event.trim())}`],
-    [/^unknown equipment /, () => `неизвестная экипировка ${quoted(cells.equipment.trim())}`],
-    [/^no coefficients for the event /, () => `нет коэффициентов IPF GL и очков IPF для дисциплины ${quoted(cells.event.trim())}`],
-    [/^IPF GL has no coefficients for the event /,
-      () => `у IPF GL нет коэффициентов для дисциплины ${quoted(cells.event.trim())} (только для троеборья и жима лёжа)`],
-    // A body weight out of range in pounds is told in pounds by the page.
-    [/^Для мужчин вес может быть от 35 до 205 кг\.$/,
-      () => (weightPounds ? `Для мужчин вес может быть от 77${separator}17 до 451${separator}94 фунта.` : status)],
-    [/^Для женщин вес может быть от 30 до 150 кг\.$/,
-      () => (weightPounds ? `Для женщин вес может быть от 66${separator}14 до 330${separator}69 фунта.` : status)],
-  ];
-  for (const [pattern, replace] of rules) {
-    const m = status.match(pattern);
-    if (m) return replace(m);
-  }
-  return status;
 }
 
 // The ages the lines carry: whole years, "n.5" either side of 30, every edge of the table,
@@ -152,7 +118,7 @@ export function compareTableRows(core, batchPath, inputs, fail) {
     want.forEach((fields, i) => {
       const written = fields.pop(); // a field as the table writes it: quoted where it holds a quote
       const status = /^".*"$/.test(written) ? written.slice(1, -1).replaceAll('""', '"') : written;
-      const expected = [...fields, pageStatus(status, '.', { cells: rows[i] })].join('\t');
+      const expected = [...fields, pageStatus(status, '.')].join('\t');
       if (got[i] !== expected) {
         fail(`scoreRows${ageAdjusted ? ', age-adjusted' : ''}, row ${i + 1}: ${JSON.stringify(texts[i].slice(0, 80))}\n` +
              `  native ${JSON.stringify(expected)}\n  wasm   ${JSON.stringify(got[i])}`);

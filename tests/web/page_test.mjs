@@ -57,37 +57,74 @@ const fileUrl = pathToFileURL(path.join(site, 'index.html')).href;
 // --- The browser ----------------------------------------------------------------------------
 
 const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// One browser for every language: --lang does not reach Intl in headless mode, a context's
+// locale does (and its navigator.language).
 const browsers = {};
-async function browserFor(locale) {
-  // --lang alone does not reach Intl in headless mode; the context's locale does.
-  browsers[locale] ??= await chromium.launch({ executablePath, args: ['--no-sandbox', `--lang=${locale}`] });
-  return browsers[locale];
+async function browserFor() {
+  browsers.chromium ??= await chromium.launch({ executablePath, args: ['--no-sandbox'] });
+  return browsers.chromium;
 }
 
-// A fresh page, loaded and ready to answer. Every request must stay on the page's own folder
-// or server (the wasm comes inside the script, as a data: address); console errors fail.
-async function open({ url = fileUrl, locale = 'en-US', viewport = { width: 1024, height: 640 }, bypassCSP = false } = {}) {
-  const context = await (await browserFor(locale)).newContext({ locale, viewport, bypassCSP });
-  const page = await context.newPage();
-  const problems = [];
+// A page loaded and ready to answer. Every request must stay on the page's own folder or
+// server (the wasm comes inside the script, as a data: address); console errors fail. A page
+// closed is kept and loaded again by the next open() of the same language and origin (a fresh
+// context costs a second and more here, a new load of a page kept a third of that); `fresh`
+// gives a context of its own, closed with the page (for a page whose clock is the test's).
+const kept = new Map();
+async function open({ url = fileUrl, locale = 'en-US', viewport = { width: 1024, height: 640 }, bypassCSP = false,
+                      fresh = false } = {}) {
   const origin = url.startsWith('file:') ? 'file:' : new URL(url).origin;
-  page.on('request', (r) => {
-    if (!r.url().startsWith(origin) && !r.url().startsWith('data:') && !r.url().startsWith('blob:')) {
-      problems.push(`request to ${r.url()}`);
-    }
-  });
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.problems = problems;
+  const key = JSON.stringify([locale, bypassCSP, origin]);
+  let page = fresh ? null : kept.get(key)?.pop();
+  if (!page) {
+    const context = await (await browserFor(locale)).newContext({ locale, viewport, bypassCSP });
+    page = await context.newPage();
+    page.problems = [];
+    page.on('request', (r) => {
+      if (!r.url().startsWith(origin) && !r.url().startsWith('data:') && !r.url().startsWith('blob:')) {
+        page.problems.push(`request to ${r.url()}`);
+      }
+    });
+    page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
+    page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+    page.keptAs = fresh ? null : key;
+  } else if (page.fontSize) {
+    await setFontSize(page, 16); // the browser's own
+  }
+  await page.setViewportSize(viewport);
   await page.goto(url);
   await page.waitForFunction(() => performance.getEntriesByName('wilks-ready').length > 0);
   return page;
 }
 
 async function close(page) {
-  assert.deepEqual(page.problems, []);
-  await page.context().close();
+  const problems = page.problems.splice(0);
+  if (page.keptAs && problems.length === 0) {
+    await page.goto('about:blank'); // its timers and workers end with the page
+    kept.set(page.keptAs, [...(kept.get(page.keptAs) ?? []), page]);
+  } else {
+    await page.context().close();
+  }
+  assert.deepEqual(problems, []);
 }
+
+// The reader's font size, the browser's setting (not the page's): 16 px unless set.
+async function setFontSize(page, px) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Page.setFontSizes', { fontSizes: { standard: px } });
+  await cdp.detach();
+  page.fontSize = px === 16 ? 0 : px;
+}
+
+// The start state again without a new load: empty fields, "МУЖ", Wilks in kilograms, the focus
+// on the sex selector.
+const startOver = (page) => page.evaluate(() => {
+  for (const id of ['Edit1', 'Edit2', 'age']) document.getElementById(id).value = '';
+  for (const id of ['ComboBox1', 'formula', 'units', 'event', 'equipment']) document.getElementById(id).selectedIndex = 0;
+  document.getElementById('age-adjusted').checked = false;
+  document.getElementById('formula').dispatchEvent(new Event('change')); // shows the row, scores again
+  document.getElementById('ComboBox1').focus();
+});
 
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 const score = (page) => page.inputValue('#Edit3');
@@ -129,20 +166,23 @@ test('typing as a person gives the desktop program\'s texts', async () => {
     { sex: 'М', weight: '1e2', total: '7e2', score: '426.0124', status: 'ОК', shown: '1E2' },
     { sex: 'М', weight: '35', total: '750', score: '1204.8570', status: 'ОК' },
   ];
+  const page = await open();
   for (const row of rows) {
-    const page = await open();
+    await startOver(page);
     assert.equal(await status(page), NOT_A_NUMBER, 'the start state complains');
     await enter(page, row);
     assert.equal(await score(page), row.score, row.weight);
     assert.equal(await status(page), row.status, row.weight);
     assert.equal(await page.inputValue('#Edit1'), row.shown ?? row.weight, 'the body weight in capitals');
-    await close(page);
   }
+  await close(page);
 });
 
-// The formula row by keyboard: each formula and unit, IPF GL's event and equipment. The
-// scores are the published IPF GL checks at four places (worked out in 60-digit decimals),
-// the Wilks 2020 table's coefficient for 40 kg, and DOTS in pounds in exact rationals.
+// The formula row by keyboard: formulas and units, IPF GL's event and equipment, the age when
+// the score takes it. The scores are the published IPF GL checks at four places (worked out in
+// 60-digit decimals), the Wilks 2020 table's coefficient for 40 kg, DOTS in pounds in exact
+// rationals, and McCulloch's published coefficient for 55 (1.225) times DOTS; every formula
+// against the batch scorer is calculator_test.mjs's.
 test('every formula and unit, chosen and typed from the keyboard', async () => {
   const rows = [
     { formula: 2, event: 0, equipment: 1, sex: 'М', weight: '92.04', total: '1035', score: '112.8549',
@@ -152,22 +192,40 @@ test('every formula and unit, chosen and typed from the keyboard', async () => {
     { formula: 1, pounds: true, sex: 'М', weight: '181.88', total: '1322.77', score: '406.4362',
       labels: ['Вес (фунты)', 'Сумма (фунты)', 'DOTS'] },
     { formula: 1, sex: 'М', weight: 'x', total: '1', score: '', status: NOT_A_NUMBER },
+    { formula: 10, sex: 'М', weight: '100', total: '700', age: '55', score: '527.8048',
+      labels: ['Вес (кг)', 'Сумма (кг)', 'Маккаллох'] },
+    { formula: 1, ageAdjusted: true, sex: 'М', weight: '100', total: '700', age: '55', score: '527.8048',
+      labels: ['Вес (кг)', 'Сумма (кг)', 'DOTS, с учётом возраста'] },
     { formula: 0, sex: 'М', weight: '100', total: '700', score: '426.0124', labels: ['Вес (кг)', 'Сумма (кг)', 'Вилкс'] },
   ];
+  const page = await open();
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-formulas-ready').length > 0);
   for (const row of rows) {
-    const page = await open();
+    await startOver(page);
     await enter(page, row);
-    for (let i = 0; i < 4; i++) await page.keyboard.press('Shift+Tab'); // back past the fields
+    for (let i = 0; i < 5; i++) await page.keyboard.press('Shift+Tab'); // back past the fields
     assert.equal(await focused(page), 'formula', 'the formula row comes before the fields');
     for (let i = 0; i < row.formula; i++) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Tab');
     if (row.pounds) await page.keyboard.press('ArrowDown');
-    assert.equal(await page.isVisible('#event'), row.formula === 2, 'IPF GL alone shows its event');
+    assert.equal(await page.isVisible('#event'), row.formula === 2, 'IPF GL shows its event');
     if (row.formula === 2) {
       await page.keyboard.press('Tab');
       for (let i = 0; i < row.event; i++) await page.keyboard.press('ArrowDown');
       await page.keyboard.press('Tab');
       for (let i = 0; i < row.equipment; i++) await page.keyboard.press('ArrowDown');
+    }
+    assert.equal(await page.isVisible('#age-adjusted'), row.formula !== 10, 'McCulloch always takes the age');
+    if (row.ageAdjusted) {
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Space');
+    }
+    assert.equal(await page.isVisible('#age'), row.formula === 10 || row.ageAdjusted === true, 'the age where it counts');
+    if (row.age) { // after the total, before the score
+      await page.focus('#Edit2');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(page), 'age');
+      await page.keyboard.type(row.age);
     }
     assert.equal(await score(page), row.score, `${row.formula} ${row.weight} ${row.total}`);
     assert.equal(await status(page), row.status ?? 'ОК');
@@ -176,15 +234,14 @@ test('every formula and unit, chosen and typed from the keyboard', async () => {
         (id) => document.querySelector(`label[for=${id}]`).textContent));
       assert.deepEqual(labels, row.labels);
     }
-    await close(page);
   }
+  await close(page);
 });
 
 // --- The meet's table ------------------------------------------------------------------------
-// Scores: Wilks from the desktop program's tests, DOTS and Wilks 2020 in exact rationals, IPF
-// GL in 60-digit decimals.
-const lifterA = ['426.0124', '430.8610', '88.4305', '511.2796', 'ОК'];   // МУЖ 100 kg, 700 kg
-const lifterB = ['445.9548', '443.4182', '90.4161', '527.7444', 'ОК'];   // ЖЕН 60 kg, 400 kg
+// Scores: Wilks from the desktop program's tests, DOTS in exact rationals.
+const lifterA = ['426,0124', 'ОК', '430,8610'];   // МУЖ 100 kg, 700 kg: Wilks, the status, DOTS
+const lifterB = ['445,9548', 'ОК', '443,4182'];   // ЖЕН 60 kg, 400 kg
 
 async function pasteTable(page, text) {
   await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
@@ -197,7 +254,7 @@ async function pasteTable(page, text) {
   }, text);
 }
 const tableDone = (page) => page.waitForFunction(() => document.getElementById('table-progress').hidden &&
-  /^Строк/.test(document.getElementById('table-progress-text').textContent), null, { timeout: 120000 });
+  document.getElementById('table-progress-text').textContent !== '', null, { timeout: 120000 });
 const tableRows = (page) => page.evaluate(() => [...document.querySelectorAll('#table-view tbody tr:not(.spacer)')]
   .map((tr) => [...tr.cells].map((td) => td.textContent)));
 
@@ -214,11 +271,12 @@ test('a file dropped on the table\'s panel, sorted by DOTS from its heading', as
   });
   await page.waitForFunction(() => [...document.querySelectorAll('#table-view tbody td')].some((td) => td.textContent === 'ЖЕН'));
   await tableDone(page);
-  assert.deepEqual(await tableRows(page), [['Иванов', ...lifterA, 'МУЖ', '100', '700'],
-    ['Петрова', ...lifterB, 'ЖЕН', '60', '400']]);
+  // The name, Wilks and the status first; in a Russian table, the decimal comma.
+  assert.deepEqual((await tableRows(page)).map((r) => [...r.slice(0, 4), ...r.slice(-3)]),
+                   [['Иванов', ...lifterA, 'МУЖ', '100', '700'], ['Петрова', ...lifterB, 'ЖЕН', '60', '400']]);
   await page.click('#table-view th.score button >> text=DOTS');
   assert.equal((await tableRows(page))[0][0], 'Петрова');
-  assert.equal(await page.getAttribute('#table-view th.score:nth-of-type(3)', 'aria-sort'), 'descending');
+  assert.equal(await page.getAttribute('#table-view th.score:nth-of-type(4)', 'aria-sort'), 'descending');
   await close(page);
 });
 
@@ -401,7 +459,7 @@ test('the precision box applies its bounds only when the focus moves within the 
 });
 
 test('a held arrow repeats; OK is the default button while the box has the focus; its ring shows', async () => {
-  const page = await open();
+  const page = await open({ fresh: true });
   await page.clock.install();
   await page.clock.pauseAt(Date.now() + 60_000); // from here the page's time moves only when told
   await page.click('#N4');
@@ -454,7 +512,7 @@ test('a held arrow repeats; OK is the default button while the box has the focus
 });
 
 test('the sex selector\'s type-ahead: one search for letters within 500 ms, in any case', async () => {
-  const page = await open();
+  const page = await open({ fresh: true });
   await page.clock.install();
   await page.clock.pauseAt(Date.now() + 60_000); // from here the page's time moves only when told
   const sex = () => page.evaluate(() => ComboBox1.value);
@@ -508,8 +566,7 @@ test('every width and font size: no sideways scrolling, the whole score on one l
     // Tall enough to show the About panel under the window (a whole-page screenshot would
     // drop the font size).
     const page = await open({ viewport: { width, height: 2000 } });
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Page.setFontSizes', { fontSizes: { standard: font } });
+    await setFontSize(page, font);
     const fontSize = () => page.evaluate(() => getComputedStyle(document.documentElement).fontSize);
     assert.equal(await fontSize(), `${font}px`);
     const at = `${width} px, ${font} px text`;
@@ -619,31 +676,34 @@ test('keyboard only, in the designed tab order', async () => {
   const page = await open();
   // The window's controls in the desktop's order, the formula row above the fields first;
   // Tab from the score goes on to the menu and the table (both browsers: calculator_test.mjs).
-  // IPF GL's event and equipment join when shown.
+  // IPF GL's and IPF points' event and equipment join when shown, and the age after the total
+  // when the score takes it.
   const order = [await focused(page)];
   for (let i = 0; i < 5; i++) {
     await page.keyboard.press('Tab');
     order.push(await focused(page));
   }
   assert.deepEqual(order, ['ComboBox1', 'Edit1', 'Edit2', 'Edit3', 'N4', 'N5']);
-  await page.selectOption('#formula', '2');
+  await page.selectOption('#formula', '4');
+  await page.check('#age-adjusted');
   await page.focus('#units');
-  const gl = [];
-  for (let i = 0; i < 3; i++) {
+  const ipf = [];
+  for (let i = 0; i < 8; i++) {
     await page.keyboard.press('Tab');
-    gl.push(await focused(page));
+    ipf.push(await focused(page));
   }
-  assert.deepEqual(gl, ['event', 'equipment', 'ComboBox1']);
+  assert.deepEqual(ipf, ['event', 'equipment', 'age-adjusted', 'ComboBox1', 'Edit1', 'Edit2', 'age', 'Edit3']);
+  await page.uncheck('#age-adjusted');
   await page.selectOption('#formula', '0');
   await page.focus('#N4');
   const back = [];
-  for (let i = 0; i < 6; i++) {
+  for (let i = 0; i < 7; i++) {
     await page.keyboard.press('Shift+Tab');
     back.push(await focused(page));
   }
-  assert.deepEqual(back, ['Edit3', 'Edit2', 'Edit1', 'ComboBox1', 'units', 'formula']);
+  assert.deepEqual(back, ['Edit3', 'Edit2', 'Edit1', 'ComboBox1', 'age-adjusted', 'units', 'formula']);
   // Tabbing into a field selects its whole text.
-  for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+  for (let i = 0; i < 4; i++) await page.keyboard.press('Tab');
   await page.keyboard.type('100');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Shift+Tab');
@@ -684,8 +744,21 @@ test('axe-core finds no violation', async () => {
     await page.keyboard.type('3E4929');
     await check('the overflow dialog');
     await page.keyboard.press('Escape');
-    await page.selectOption('#formula', '2'); // IPF GL's event and equipment shown
-    await pasteTable(page, 'Имя\tПол\tВес\tСумма\nИванов\tМУЖ\t100\t700\nX\t?\t1\t1\n');
+    await page.waitForFunction(() => performance.getEntriesByName('wilks-formulas-ready').length > 0);
+    await page.selectOption('#formula', '4'); // IPF points' event and equipment shown, and the age
+    await page.check('#age-adjusted');
+    await page.fill('#age', '55');
+    await check('IPF points, age-adjusted');
+    // A score being worked out in a worker: marked so (a total of 4,900 digits near a cut).
+    await page.selectOption('#formula', '9');
+    await page.evaluate(() => {
+      Edit2.value = `545.${'9357957016787229856341243758508727256120160606743200614814408276'.repeat(75)}`;
+      Edit1.value = '83.27';
+      Edit2.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    if (await page.evaluate(() => Edit3.classList.contains('working'))) await check('a score being worked out');
+    await page.uncheck('#age-adjusted');
+    await pasteTable(page, 'Имя\tПол\tВозраст\tВес\tСумма\nИванов\tМУЖ\t34\t100\t700\nX\t?\t\t1\t1\n');
     await tableDone(page);
     await page.click('#table-view th.score button >> text=DOTS');
     await check('a table, sorted');
@@ -703,8 +776,7 @@ test('phone width without sideways scrolling, at the user\'s font size', async (
   await noSideways('a score');
   await page.screenshot({ path: path.join(shots, 'phone.png') });
   // The reader's font size (the browser setting, not the page's) raised from 16 to 24 px.
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Page.setFontSizes', { fontSizes: { standard: 24 } });
+  await setFontSize(page, 24);
   const sizes = await page.evaluate(() => [getComputedStyle(document.documentElement).fontSize,
                                            getComputedStyle(Edit1).fontSize]);
   assert.deepEqual(sizes, ['24px', '24px']);
@@ -755,10 +827,13 @@ async function drop(page, selector, text) {
 test('the longest text a field takes is 20,000 characters: a longer paste, key or composition changes nothing', async () => {
   const page = await openWithClipboard();
   await enter(page, { weight: '100', total: '700' });
+  await page.waitForFunction(() => performance.getEntriesByName('wilks-formulas-ready').length > 0);
+  await page.selectOption('#formula', '10'); // McCulloch: the age field shown
   await page.click('#N4');
-  const full = { Edit1: '1' + '0'.repeat(19_999), Edit2: '0'.repeat(19_997) + '700', SpinEdit1: '0'.repeat(19_999) + '5' };
+  const full = { Edit1: '1' + '0'.repeat(19_999), Edit2: '0'.repeat(19_997) + '700', age: '0'.repeat(19_998) + '40',
+                 SpinEdit1: '0'.repeat(19_999) + '5' };
   const figures = [];
-  for (const id of ['Edit1', 'Edit2', 'SpinEdit1']) {
+  for (const id of ['Edit1', 'Edit2', 'age', 'SpinEdit1']) {
     const field = `#${id}`;
     const value = () => page.inputValue(field);
     await page.focus(field);
@@ -900,8 +975,7 @@ test('on a phone: decimal keypad, the result in view while typing, arrows a fing
   // the score leaves room for the score only.
   for (const [width, id] of [[360, 'Edit2'], [360, 'Edit1'], [320, 'Edit2']]) {
     const p = await open({ viewport: { width, height: 740 } });
-    const cdp = await p.context().newCDPSession(p);
-    await cdp.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
+    await setFontSize(p, 32);
     await p.click(`#${id}`);
     await p.setViewportSize({ width, height: 380 });
     await p.keyboard.type(id === 'Edit1' ? '100' : '700');
@@ -921,8 +995,7 @@ test('on a phone: decimal keypad, the result in view while typing, arrows a fing
   // The spin arrows: at least 24 x 24 px whatever the reader's font size.
   for (const font of [9, 16, 32]) {
     const p = await open({ viewport: { width: 360, height: 740 } });
-    const cdp = await p.context().newCDPSession(p);
-    await cdp.send('Page.setFontSizes', { fontSizes: { standard: font } });
+    await setFontSize(p, font);
     await p.click('#N4');
     for (const arrow of ['1', '-1']) {
       const box = await p.locator(`#Form2 [data-step="${arrow}"]`).boundingBox();
@@ -981,7 +1054,8 @@ test('for screen readers: the score announced, the precision box\'s value as sho
       const lang = parent.closest('[lang]')?.lang;
       const latin = /[A-Za-z]{2,}/.test(text.replace(/WebAssembly|JavaScript|e-mail|w@example\.org/g, ''));
       const cyrillic = /[А-Яа-яЁё]/.test(text);
-      if ((latin && lang !== 'en') || (cyrillic && lang !== 'ru')) wrong.push(`"${text}" in lang=${lang}`);
+      // A Russian phrase may hold Latin abbreviations ("Очки IPF"): it is Russian.
+      if (cyrillic ? lang !== 'ru' : latin && lang !== 'en') wrong.push(`"${text}" in lang=${lang}`);
     }
     return wrong;
   });
@@ -1087,9 +1161,10 @@ test('from a static server as from disk; screenshots', async () => {
 const chosen = tests.filter(({ name }) => name.includes(process.env.WILKS_PAGE_TEST ?? ''));
 let failed = 0;
 for (const { name, body } of chosen) {
+  const started = Date.now();
   try {
     await body();
-    console.log(`ok   ${name}`);
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
   } catch (error) {
     failed++;
     console.log(`FAIL ${name}\n${error.stack ?? error}`);
