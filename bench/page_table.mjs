@@ -25,10 +25,12 @@ const report = (what, cpu, wall) => {
   console.log(`  ${what}: ${per100k(cpu)} CPU s${wall === undefined ? '' : `, ${per100k(wall)} wall s`} per 100,000 rows`);
 };
 const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
+// Every formula the page scores a row by, in its order.
+const formulas = 'wilks,dots,gl,wilks2020,ipf,glossbrenner,schwartzmalone,reshel,nasa,ah,mcculloch';
 
 // --- Native --------------------------------------------------------------------------------
 function native() {
-  const run = spawnSync('/usr/bin/time', ['-f', '%U %S %e', batch, '--table', '--formula', 'wilks,dots,gl,wilks2020', tableFile],
+  const run = spawnSync('/usr/bin/time', ['-f', '%U %S %e', batch, '--table', '--formula', formulas, tableFile],
                         { maxBuffer: 1 << 30 });
   const [user, system, wall] = run.stderr.toString().trim().split('\n').at(-1).split(' ').map(Number);
   return { cpu: user + system, wall };
@@ -42,7 +44,7 @@ async function underNode() {
     vm.runInContext(`${readFileSync(path.join(site, file), 'utf8')}\nthis.${file === 'table-sheet.js' ? 'WilksSheet = WilksSheet' : 'WilksTable = WilksTable'};`, context);
   }
   const core = await require(path.join(site, 'wilks-core-fast.js'))(); // the worker's
-  const settings = { units: 0, event: 0, equipment: 0, precision: 4, separator: '.' };
+  const settings = { formula: 0, units: 0, event: 0, equipment: 0, ageAdjusted: false, precision: 4, separator: '.' };
   const cpu = () => { const u = process.cpuUsage(); return (u.user + u.system) / 1e6; };
   const timed = async (body) => {
     const start = cpu();
@@ -57,9 +59,10 @@ async function underNode() {
     if (m.type === 'rows') packed.push(m.scores.length);
   }, async () => true, 2000));
   // The core alone: the same rows as the page hands them over, a slice a call.
-  const slice = Array.from({ length: 2000 }, (_, i) => `${i % 2}00\x1F${60 + (i % 50)}.5\x1F${400 + i}`).join('\x1E');
+  const slice = Array.from({ length: 2000 }, (_, i) =>
+    `42\x1F${i % 2 ? 'F' : 'M'}\x1F${60 + (i % 50)}.5\x1F${400 + i}\x1FSBD\x1FRaw\x1F${20 + (i % 50)}`).join('\x1E');
   const coreOnly = await timed(() => {
-    for (let done = 0; done < rows; done += 2000) core.scoreRows(slice, 0, 0, 4, '.');
+    for (let done = 0; done < rows; done += 2000) core.scoreRows(slice, 0, 0, 0, 0, false, 4, '.', 14, '', '');
   });
   return { read, whole, coreOnly };
 }

@@ -36,7 +36,8 @@ const WilksTable = (() => {
   }
 
   // The scores of records [first, first + starts.length): eleven scores and a status each,
-  // apart by tabs. A blank record keeps its place with nothing to score and nothing wrong.
+  // apart by tabs, a line a record, as one text (one text crosses to the page far cheaper than
+  // two thousand). A blank record keeps its place with nothing to score and nothing wrong.
   function scoreSlice(core, text, starts, next, table, settings) {
     const c = table.columns;
     const out = new Array(starts.length);
@@ -48,6 +49,8 @@ const WilksTable = (() => {
     const found = [], value = ['', '', '', '', '', ''];
     let width = 0;
     const empty = '\t'.repeat(FORMULAS);
+    // The cells taken apart by the core's marks, where the slice holds any (seldom).
+    const take = marked.test(text.slice(starts[0], next)) ? plain : (v) => v ?? '';
     for (let k = 0; k < starts.length; k++) {
       const end = k + 1 < starts.length ? starts[k + 1] : next;
       const record = text.slice(starts[k], end - S.lineEndLength(text, starts[k], end));
@@ -57,21 +60,27 @@ const WilksTable = (() => {
         out[k] = empty; // a blank line; or no columns to score: the page says so for the whole table
         continue;
       }
-      for (let w = 0; w < wanted.length; w++) value[wanted[w][1]] = plain(found[w]);
+      for (let w = 0; w < wanted.length; w++) value[wanted[w][1]] = take(found[w]);
       asked.push(`${count}\x1F${value[0]}\x1F${value[1]}\x1F${value[2]}\x1F${value[3]}\x1F${value[4]}\x1F${value[5]}`);
       askedAt.push(k);
     }
     let notUnderstood = [];
+    let scores = null;
     if (asked.length) {
       const answer = core.scoreRows(asked.join('\x1E'), c.weightPounds ? 1 : 0, c.totalPounds ? 1 : 0, settings.event,
                                     settings.equipment, settings.ageAdjusted, settings.precision, table.separator,
                                     table.needed, table.categoryProblem, table.ageProblem);
       const notes = answer.indexOf('\x1D');
-      const lines = (notes < 0 ? answer : answer.slice(0, notes)).split('\n');
-      for (let a = 0; a < asked.length; a++) out[askedAt[a]] = lines[a];
+      const lines = (notes < 0 ? answer : answer.slice(0, notes)).slice(0, -1); // a line a row
+      if (asked.length === starts.length) {
+        scores = lines; // every record asked (the usual case): the core's answer is the slice's
+      } else {
+        const split = lines.split('\n');
+        for (let a = 0; a < asked.length; a++) out[askedAt[a]] = split[a];
+      }
       if (notes >= 0) notUnderstood = answer.slice(notes + 1).split('\x1E').filter(Boolean).map((n) => n.split('\x1F'));
     }
-    return { scores: out, width, notUnderstood };
+    return { scores: scores ?? out.join('\n'), width, notUnderstood };
   }
 
   // Reads and scores `text`, telling `send` about the table ("table"), each slice of rows

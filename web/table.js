@@ -85,9 +85,10 @@
       frame.hidden = false;
       actions.hidden = false;
     } else if (message.type === 'rows') {
+      const scores = message.starts.length ? message.scores.split('\n') : [];
       for (let k = 0; k < message.starts.length; k++) {
         table.starts.push(message.starts[k]);
-        table.scores.push(message.scores[k]);
+        table.scores.push(scores[k]);
       }
       table.limit = message.next;
       for (const [what, value] of message.notUnderstood) {
@@ -95,14 +96,23 @@
           table.notUnderstood.push([what, value]);
         }
       }
-      progress.value = table.text.length ? message.next / table.text.length : 1;
-      progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…` + sortNote();
       const wider = message.width > table.width;
       if (wider) {
         table.width = message.width; // a row wider than any before: its columns get headings
         buildHead();
       }
-      render(wider);
+      // The progress follows four times a second and the rows in view once (a wide table laid out
+      // again at every slice cost the page more than the scoring).
+      const now = performance.now();
+      if (wider || !(now - table.progressAt < 250)) {
+        table.progressAt = now;
+        progress.value = table.text.length ? message.next / table.text.length : 1;
+        progressText.textContent = `Посчитано строк: ${table.starts.length.toLocaleString('ru')}…` + sortNote();
+      }
+      if (wider || !(now - table.drawnAt < 1000)) {
+        table.drawnAt = now;
+        render(wider);
+      }
     } else if (message.type === 'done') {
       table.done = true;
       table.unclosedAt = message.unclosedAt;
