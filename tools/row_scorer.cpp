@@ -2,6 +2,8 @@
 
 #include "csv.h"
 #include "formula_options.h"
+#include "natural.h"
+#include "places.h"
 #include "quoted.h"
 #include "sheet_columns.h"
 #include "text_encodings.h"
@@ -26,6 +28,29 @@ std::string_view Trimmed(std::string_view value)
     return value;
 }
 
+// A weight as the number reader takes it: "6025E-1".
+std::string ReaderText(const wilks::DecimalValue& value)
+{
+    if (value.digits.empty())
+        return "0";
+    return (value.negative ? "-" : "") + value.digits + "E" + std::to_string(value.exponent);
+}
+
+// A whole number of steps as a table writes a weight: "602,5", "600".
+std::string PlainText(const wilks::DecimalValue& value, char separator)
+{
+    if (value.digits.empty())
+        return "0";
+    std::string text = value.digits;
+    if (value.exponent >= 0)
+        return text.append(static_cast<std::size_t>(value.exponent), '0');
+    const std::size_t places = static_cast<std::size_t>(-value.exponent);
+    if (text.size() <= places)
+        text.insert(0, places + 1 - text.size(), '0');
+    text.insert(text.size() - places, 1, separator);
+    return text;
+}
+
 } // namespace
 
 RowScorer::RowScorer(const TableOptions& options, TableReport& report, CheckedOutput& out)
@@ -34,12 +59,14 @@ RowScorer::RowScorer(const TableOptions& options, TableReport& report, CheckedOu
 }
 
 void RowScorer::StartTable(const std::string& name, const TableColumns& columns, char delimiter,
-                           TextEncoding encoding)
+                           TextEncoding encoding, const TableRanking* ranking)
 {
     name_ = name;
     columns_ = &columns;
     delimiter_ = delimiter;
     encoding_ = encoding;
+    ranking_ = ranking;
+    row_ = 0;
     malformed_ = false;
 }
 
@@ -61,7 +88,53 @@ void RowScorer::Score(const Row& row, char separator)
     ReadRow(row);
     const Lifter lifter = LifterOf(row);
     ScoresOf(row, lifter);
+    PlaceOf(row, lifter);
     WriteRow(row, lifter.kind);
+    ++row_;
+}
+
+void RowScorer::Enter(const Row& row, char separator, TableRanking& ranking)
+{
+    separator_ = separator;
+    ReadRow(row);
+    const std::uint64_t number = row_++;
+    const Lifter lifter = LifterOf(row);
+    if (lifter.kind != RowKind::Lifter || OutOfCompetition())
+        return;
+    wilks::ScoreSettings settings = lifter.settings;
+    settings.formula = *options_.rank.formula;
+    const std::string ageProblem = AgeInto(lifter, settings);
+    if (NoScore(settings.formula, lifter, ageProblem) != nullptr)
+        return;
+    wilks::ScoreInput exact;
+    exact.settings = settings;
+    exact.sexIndex = lifter.sexIndex;
+    if (!wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, exact.bodyWeight) ||
+        !wilks::TryReadExactDecimal(lifter.total, separator_, exact.total))
+        return;
+    const wilks::FormulaScore score =
+        settings.formula == wilks::Formula::Wilks
+            ? wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total, options_.precision,
+                                      separator_)
+            : wilks::FormulaScore{wilks::Outcome::Score, true, true,
+                                  wilks::ExactScoreText(settings, lifter.sexIndex, exact.bodyWeight, exact.total,
+                                                        options_.precision, separator_)};
+    if (score.outcome != wilks::Outcome::Score || score.scoreText.empty())
+        return;
+    std::vector<std::string_view> values;
+    std::vector<std::string> scratch(columns_->groupBy.size());
+    for (std::size_t i = 0; i < columns_->groupBy.size(); ++i)
+        values.push_back(Trimmed(Cell(columns_->groupBy[i], scratch[i])));
+    const std::string group = TableRanking::GroupKey(values);
+    TableRanking::Entrant entrant;
+    entrant.group = group;
+    entrant.printed = score.scoreText;
+    entrant.separator = separator_;
+    entrant.bodyWeight = settings.units == wilks::Units::Pounds ? wilks::PoundsToKilograms(exact.bodyWeight)
+                                                                : exact.bodyWeight;
+    entrant.line = row.line;
+    entrant.exact = &exact;
+    ranking.Add(number, entrant);
 }
 
 void RowScorer::ReadRow(const Row& row)
@@ -220,14 +293,10 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
     const bool weightRead = wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight);
     const bool totalRead = wilks::TryReadExactDecimal(lifter.total, separator_, total);
     wilks::ScoreSettings settings = lifter.settings;
-    std::string ageProblem;
-    if (!lifter.age.empty()) {
-        settings.age = wilks::ReadAge(lifter.age, separator_);
-        if (!settings.age) {
-            ageProblem = "age " + Quoted(lifter.age) + " is not a whole number or n.5 from 0 to 200";
-            report_.Complain(TableReport::BadAge, Where(row) + ageProblem);
-            malformed_ = true;
-        }
+    const std::string ageProblem = AgeInto(lifter, settings);
+    if (!ageProblem.empty()) {
+        report_.Complain(TableReport::BadAge, Where(row) + ageProblem);
+        malformed_ = true;
     }
     const std::string* why = nullptr; // the first formula's reason for no score
     for (std::size_t i = 0; i < scores_.size(); ++i) {
@@ -253,6 +322,117 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
     report_.CountNumbers(lifter.bodyWeight, lifter.total, weightRead && totalRead, separator_);
     if (!weightRead || !totalRead)
         ReportUnreadable(row, lifter, weightRead, totalRead);
+}
+
+std::string RowScorer::AgeInto(const Lifter& lifter, wilks::ScoreSettings& settings) const
+{
+    if (lifter.age.empty())
+        return {};
+    settings.age = wilks::ReadAge(lifter.age, separator_);
+    return settings.age ? std::string() : "age " + Quoted(lifter.age) + " is not a whole number or n.5 from 0 to 200";
+}
+
+bool RowScorer::OutOfCompetition() const
+{
+    std::string scratch;
+    const std::string folded = sheet::Folded(Cell(columns_->ownPlace, scratch));
+    return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
+}
+
+// With --rank: the place the row won, the tie it was in (said after its status), and with
+// --needed the total it needs to lead its group alone.
+void RowScorer::PlaceOf(const Row& row, const Lifter& lifter)
+{
+    place_.clear();
+    needed_.clear();
+    if (ranking_ == nullptr || lifter.kind != RowKind::Lifter)
+        return;
+    const TableRanking::Standing standing = ranking_->StandingOf(row_);
+    if (standing.place == 0)
+        return;
+    place_ = std::to_string(standing.place);
+    if (!standing.tie.empty())
+        status_ += "; " + standing.tie;
+    if (!options_.rank.needed || standing.leadsAlone)
+        return;
+    wilks::ScoreSettings settings = lifter.settings;
+    settings.formula = *options_.rank.formula;
+    AgeInto(lifter, settings);
+    wilks::DecimalValue bodyWeight, total;
+    if (wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight) &&
+        wilks::TryReadExactDecimal(lifter.total, separator_, total))
+        needed_ = NeededTotal(lifter, settings, bodyWeight, total, row.line);
+}
+
+// The smallest multiple of --step, in the total column's unit, at which the lifter would
+// lead its group alone, the body weight as it is; empty when no total up to 10,000,000
+// would.
+std::string RowScorer::NeededTotal(const Lifter& lifter, const wilks::ScoreSettings& settings,
+                                   const wilks::DecimalValue& bodyWeight, const wilks::DecimalValue& total,
+                                   long long line)
+{
+    const wilks::DecimalValue& step = options_.rank.step;
+    const auto multiple = [&](std::uint64_t k) { // k x step, exactly
+        wilks::Natural product = wilks::Natural::FromDigits(step.digits);
+        product.MultiplyAdd(static_cast<std::uint32_t>(k % 1000000000u));
+        wilks::Natural high = wilks::Natural::FromDigits(step.digits);
+        high.MultiplyAdd(static_cast<std::uint32_t>(k / 1000000000u));
+        high.MultiplyByPowerOfTen(9);
+        wilks::DecimalValue value{false, (product + high).ToDigits(), step.exponent};
+        if (value.digits == "0")
+            value.digits.clear();
+        while (!value.digits.empty() && value.digits.back() == '0') {
+            value.digits.pop_back();
+            ++value.exponent;
+        }
+        return value;
+    };
+    // Whole steps in the total now, and in 10,000,000: floor(value / step).
+    const auto steps = [&](const wilks::DecimalValue& value) -> std::uint64_t {
+        if (value.negative || value.digits.empty())
+            return 0;
+        wilks::Natural top = wilks::Natural::FromDigits(value.digits), bottom = wilks::Natural::FromDigits(step.digits);
+        const long long shift = value.exponent - step.exponent;
+        if (shift > 30)
+            return std::uint64_t(1) << 62;
+        if (shift >= 0)
+            top.MultiplyByPowerOfTen(static_cast<int>(shift));
+        else
+            bottom.MultiplyByPowerOfTen(static_cast<int>(-shift));
+        wilks::Natural quotient, remainder;
+        wilks::Natural::Divide(top, bottom, quotient, remainder);
+        return quotient.BitLength() > 62 ? std::uint64_t(1) << 62 : std::stoull(quotient.ToDigits());
+    };
+    const std::uint64_t most = steps({false, "1", 7});
+    const std::uint64_t now = steps(total);
+    if (now >= most)
+        return {};
+    wilks::ScoreInput exact;
+    exact.settings = settings;
+    exact.sexIndex = lifter.sexIndex;
+    exact.bodyWeight = bodyWeight;
+    const wilks::DecimalValue kilograms =
+        settings.units == wilks::Units::Pounds ? wilks::PoundsToKilograms(bodyWeight) : bodyWeight;
+    const auto ahead = [&](std::uint64_t k) {
+        exact.total = multiple(k);
+        std::string printed;
+        if (!options_.rank.exact) {
+            if (settings.formula == wilks::Formula::Wilks) {
+                const wilks::FormulaScore score =
+                    wilks::ScoreWithFormula(settings, lifter.sexIndex, ReaderText(bodyWeight), ReaderText(exact.total),
+                                            options_.precision, '.');
+                if (score.outcome != wilks::Outcome::Score)
+                    return false;
+                printed = score.scoreText;
+            } else {
+                printed = wilks::ExactScoreText(settings, lifter.sexIndex, bodyWeight, exact.total,
+                                                options_.precision, '.');
+            }
+        }
+        return ranking_->WouldLeadAlone(row_, printed, '.', kilograms, line, &exact);
+    };
+    const std::optional<std::uint64_t> k = SmallestAhead(now, most, ahead);
+    return k ? PlainText(multiple(*k), separator_) : std::string();
 }
 
 // The numbers that could not be read, named with their text (an empty one is not: a
@@ -289,6 +469,14 @@ void RowScorer::WriteRow(const Row& row, RowKind kind)
                 WriteCell(scores_[i].scoreText);
             }
         }
+        if (options_.rank.formula && columns_->place < 0) {
+            out_.Write(std::string_view(&delimiter_, 1));
+            WriteCell(place_);
+        }
+        if (options_.rank.needed && columns_->neededTotal < 0) {
+            out_.Write(std::string_view(&delimiter_, 1));
+            WriteCell(needed_);
+        }
         if (columns_->status < 0) {
             out_.Write(std::string_view(&delimiter_, 1));
             WriteCell(status_);
@@ -304,6 +492,7 @@ void RowScorer::WriteFilledIn()
     for (const int column : columns_->scores)
         count = std::max(count, static_cast<std::size_t>(column + 1));
     count = std::max(count, static_cast<std::size_t>(columns_->status + 1));
+    count = std::max(count, static_cast<std::size_t>(std::max(columns_->place, columns_->neededTotal) + 1));
     for (std::size_t f = 0; f < count; ++f) {
         if (f > 0)
             out_.Write(std::string_view(&delimiter_, 1));
@@ -312,6 +501,10 @@ void RowScorer::WriteFilledIn()
             WriteCell(scores_[static_cast<std::size_t>(at - columns_->scores.begin())].scoreText);
         else if (columns_->status == static_cast<int>(f))
             WriteCell(status_);
+        else if (columns_->place == static_cast<int>(f))
+            WriteCell(place_);
+        else if (columns_->neededTotal == static_cast<int>(f))
+            WriteCell(needed_);
         else if (f < fields_.size())
             out_.Write(fields_[f]);
     }

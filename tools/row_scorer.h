@@ -1,6 +1,7 @@
 // One row of a table on its way through the scorer: read (its fields) -> lifter (who, if
-// anyone, the row is) -> scores (one per formula, and the status) -> write (the row as it
-// came, padded, the scores beside or in it), each step a function of its own.
+// anyone, the row is) -> scores (one per formula, and the status) -> place (with --rank) ->
+// write (the row as it came, padded, the scores beside or in it), each step a function of
+// its own.
 #pragma once
 
 #include "checked_output.h"
@@ -8,6 +9,7 @@
 #include "record_reader.h"
 #include "table_columns.h"
 #include "table_options.h"
+#include "table_ranking.h"
 #include "table_report.h"
 
 #include <string>
@@ -22,10 +24,14 @@ public:
 
     RowScorer(const TableOptions& options, TableReport& report, CheckedOutput& out);
 
-    // The table whose rows come next (its columns are kept by reference).
-    void StartTable(const std::string& name, const TableColumns& columns, char delimiter, TextEncoding encoding);
+    // The table whose rows come next (its columns, and the places its rows have won, if it
+    // is ranked, are kept by reference).
+    void StartTable(const std::string& name, const TableColumns& columns, char delimiter, TextEncoding encoding,
+                    const TableRanking* ranking = nullptr);
     // Scores and writes the row, numbers read and written with `separator`.
     void Score(const Row& row, char separator);
+    // The first reading of a ranked table: the row, if it can win a place, added to `ranking`.
+    void Enter(const Row& row, char separator, TableRanking& ranking);
     // The decimal separator the row's numbers show: the one of "," and "." that its body
     // weight or total holds alone; 0 when they tell none.
     char SeparatorShown(const Row& row);
@@ -51,7 +57,14 @@ private:
     void ReadRow(const Row& row);
     Lifter LifterOf(const Row& row);
     void ScoresOf(const Row& row, const Lifter& lifter);
+    void PlaceOf(const Row& row, const Lifter& lifter);
     void WriteRow(const Row& row, RowKind kind);
+
+    // The age read into `settings`; why it could not be, or empty.
+    std::string AgeInto(const Lifter& lifter, wilks::ScoreSettings& settings) const;
+    bool OutOfCompetition() const; // DQ, DD, NS or G in the table's own place column
+    std::string NeededTotal(const Lifter& lifter, const wilks::ScoreSettings& settings,
+                            const wilks::DecimalValue& bodyWeight, const wilks::DecimalValue& total, long long line);
 
     void ReportShape(const Row& row, bool lifter);
     Lifter Unscorable(std::string status); // a Malformed row with its status
@@ -73,6 +86,8 @@ private:
 
     std::string name_;
     const TableColumns* columns_ = nullptr;
+    const TableRanking* ranking_ = nullptr;
+    std::uint64_t row_ = 0; // of the table's records after the header
     char delimiter_ = ',';
     TextEncoding encoding_ = TextEncoding::Utf8;
     char separator_ = '.';
@@ -82,7 +97,7 @@ private:
     std::vector<std::string_view> fields_;
     std::string sexScratch_, weightScratch_, totalScratch_, scratch_;
     std::vector<wilks::FormulaScore> scores_;
-    std::string status_;
+    std::string status_, place_, needed_;
 };
 
 } // namespace batch

@@ -3,10 +3,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <csignal>
 #include <cstdio>
@@ -215,6 +219,51 @@ inline void CutOffTail(int fd, std::size_t tail)
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= static_cast<off_t>(tail) && at <= s.st_size && ::ftruncate(fd, at - static_cast<off_t>(tail)) == 0)
         ::lseek(fd, at - static_cast<off_t>(tail), SEEK_SET);
+#endif
+}
+
+// Where a regular file is read from now, to come back to it: -1 for anything else (a
+// pipe, a terminal), which can be read only once.
+inline long long ReadingPosition(int fd)
+{
+#ifdef _WIN32
+    const long long at = ::_lseeki64(fd, 0, SEEK_CUR);
+    return ::_isatty(fd) ? -1 : at;
+#else
+    struct stat s;
+    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode))
+        return -1;
+    return static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
+#endif
+}
+
+inline bool ReadFrom(int fd, long long position)
+{
+#ifdef _WIN32
+    return ::_lseeki64(fd, position, SEEK_SET) == position;
+#else
+    return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+#endif
+}
+
+// A temporary file, already removed from its folder ($TMPDIR, else /tmp; Windows: its own
+// temporary folder), open for reading and writing: -1 with errno set when none can be made.
+inline int OpenTemporaryFile()
+{
+#ifdef _WIN32
+    char* name = ::_tempnam(nullptr, "wilks-batch-");
+    if (name == nullptr)
+        return -1;
+    const int fd = ::_open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+    std::free(name);
+    return fd;
+#else
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/wilks-batch-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    return fd;
 #endif
 }
 

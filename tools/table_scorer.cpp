@@ -1,6 +1,7 @@
 #include "table_scorer.h"
 
 #include "csv.h"
+#include "system_io.h"
 #include "text_encodings.h"
 
 #include <algorithm>
@@ -30,8 +31,12 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     malformed_ = false;
     Ending ending;
     try {
-        RecordReader reader(fd, *this, options_.encoding);
-        ending = ReadTable(reader);
+        if (options_.rank.formula) {
+            ending = RankTable(fd);
+        } else {
+            RecordReader reader(fd, *this, options_.encoding);
+            ending = ReadTable(reader);
+        }
     } catch (const std::bad_alloc&) {
         held_.clear();
         out_.Flush(); // the whole records only: the one being written is lost with its row
@@ -47,10 +52,10 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     return ending;
 }
 
-TableScorer::Ending TableScorer::ReadTable(RecordReader& reader)
+TableScorer::Ending TableScorer::ReadTable(RecordReader& reader, const TableRanking* ranking)
 {
     Ending ending = Ending::Good;
-    if (!ReadHeader(reader, ending))
+    if (!ReadHeader(reader, ending, ranking))
         return ending;
     Row row;
     RecordReader::Result result;
@@ -80,7 +85,7 @@ TableScorer::Ending TableScorer::ReadTable(RecordReader& reader)
 
 // The header: its delimiter, its columns, the encoding the table is written back in, and
 // the decimal separator when it is known from the start.
-bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending)
+bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending, const TableRanking* ranking)
 {
     Row header;
     const RecordReader::Result result = reader.NextHeader(header, delimiter_);
@@ -96,6 +101,21 @@ bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending)
                                                          : Ending::OutputFailed;
         return false;
     }
+    if (!FindColumns(header, ending))
+        return false;
+    if (header.unclosedQuote) {
+        report_.Complain(TableReport::UnclosedQuote, name_ + ":1: a quote opened in the header never closes: "
+                                                             "read as text, and the rows after it each by itself");
+        malformed_ = true;
+    }
+    out_.WriteWindows1251(encoding_ == TextEncoding::Windows1251);
+    WriteHeader(header, reader.HadByteOrderMark());
+    rows_.StartTable(name_, columns_, delimiter_, encoding_, ranking);
+    return true;
+}
+
+bool TableScorer::FindColumns(const Row& header, Ending& ending)
+{
     if (header.tooLong) {
         report_.Say(name_ + ":1: the header row is too long: over 16 MB (16777216 bytes)");
         ending = Ending::NoColumns;
@@ -112,15 +132,117 @@ bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending)
         ending = Ending::NoColumns;
         return false;
     }
-    if (header.unclosedQuote) {
-        report_.Complain(TableReport::UnclosedQuote, name_ + ":1: a quote opened in the header never closes: "
-                                                             "read as text, and the rows after it each by itself");
-        malformed_ = true;
+    if (!separatorKnown_)
+        StartSeparator(cells);
+    return true;
+}
+
+
+TableScorer::Ending TableScorer::RankTable(int fd)
+{
+    Ending ending = Ending::Good;
+    long long start = 0;
+    const int source = Rereadable(fd, start, ending);
+    if (source < 0)
+        return ending;
+    TableRanking ranking(options_);
+    const bool entered = EnterRows(source, start, ranking, ending);
+    if (entered) {
+        std::vector<std::string> ties;
+        ranking.Decide(ties);
+        for (const std::string& tie : ties)
+            report_.Say(name_ + ": " + tie);
+        if (ReadFrom(source, start)) {
+            RecordReader reader(source, *this, options_.encoding);
+            ending = ReadTable(reader, &ranking);
+        } else {
+            report_.Say(name_ + ": " + std::strerror(errno));
+            ending = Ending::Bad;
+        }
     }
-    out_.WriteWindows1251(encoding_ == TextEncoding::Windows1251);
-    WriteHeader(header, reader.HadByteOrderMark());
-    rows_.StartTable(name_, columns_, delimiter_, encoding_);
-    StartSeparator(cells);
+    if (source != fd)
+        CloseFile(source);
+    separatorKnown_ = false;
+    return ending;
+}
+
+// The input itself when it is a regular file; otherwise a temporary copy of it.
+int TableScorer::Rereadable(int fd, long long& start, Ending& ending)
+{
+    start = ReadingPosition(fd);
+    if (start >= 0)
+        return fd;
+    start = 0;
+    const int copy = OpenTemporaryFile();
+    const auto fail = [&](const char* what) {
+        report_.Say(name_ + ": the table is read twice to rank it, and " + what + ": " + std::strerror(errno));
+        if (copy >= 0)
+            CloseFile(copy);
+        ending = Ending::Bad;
+        return -1;
+    };
+    if (copy < 0)
+        return fail("no temporary file could be made for it");
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const long n = ReadSome(fd, buffer.data(), buffer.size());
+        if (n < 0)
+            return fail("it could not be read");
+        if (n == 0)
+            break;
+        for (long done = 0; done < n;) {
+            const long written = WriteSome(copy, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (written <= 0)
+                return fail("its temporary copy could not be written");
+            done += written;
+        }
+    }
+    if (!ReadFrom(copy, 0))
+        return fail("its temporary copy could not be read");
+    return copy;
+}
+
+// The first reading, which writes nothing and says nothing the second reading will not
+// say again: the columns, the decimal separator (where the header leaves it open, from the
+// first row that shows one, the whole table looked through), and every lifter's entry for
+// the places. False, with the ending, when the header has not the columns needed.
+bool TableScorer::EnterRows(int source, long long start, TableRanking& ranking, Ending& ending)
+{
+    TableReport silent(out_, true);
+    RowScorer rows(options_, silent, out_);
+    Row row;
+    // The header of a reading from the start; false when there is none to read (the second
+    // reading then says why).
+    const auto header = [&](RecordReader& reader, bool& good) {
+        good = true;
+        if (reader.NextHeader(row, delimiter_) != RecordReader::Result::Record)
+            return false;
+        encoding_ = reader.Encoding();
+        good = FindColumns(row, ending);
+        rows.StartTable(name_, columns_, delimiter_, encoding_);
+        return good;
+    };
+    bool good = true;
+    if (!separatorKnown_) {
+        RecordReader reader(source, *this, options_.encoding);
+        if (!header(reader, good))
+            return good;
+        while (!separatorDecided_ && reader.Next(row) == RecordReader::Result::Record) {
+            if (const char shown = rows.SeparatorShown(row); shown != 0) {
+                separator_ = shown;
+                separatorDecided_ = true;
+            }
+        }
+        separatorDecided_ = separatorKnown_ = true; // no row showing one: the header's
+
+        if (!ReadFrom(source, start))
+            return true; // the second reading cannot start either: it says so
+    }
+    RecordReader reader(source, *this, options_.encoding);
+    if (!header(reader, good))
+        return good;
+    while (reader.Next(row) == RecordReader::Result::Record)
+        rows.Enter(row, separator_, ranking);
     return true;
 }
 

@@ -37,8 +37,15 @@ private:
     using Row = RecordReader::Record;
 
     bool BeforeWait() override;
-    Ending ReadTable(RecordReader& reader);
-    bool ReadHeader(RecordReader& reader, Ending& ending);
+    Ending ReadTable(RecordReader& reader, const TableRanking* ranking = nullptr);
+    bool ReadHeader(RecordReader& reader, Ending& ending, const TableRanking* ranking);
+    bool FindColumns(const Row& header, Ending& ending);
+
+    // --rank: the table read twice, first for the places, then to be written with them; an
+    // input that can be read only once is kept in a temporary file for that.
+    Ending RankTable(int fd);
+    int Rereadable(int fd, long long& start, Ending& ending);
+    bool EnterRows(int source, long long start, TableRanking& ranking, Ending& ending);
     void StartSeparator(const std::vector<std::string_view>& cells);
     std::string EncodingNote(TextEncoding encoding, std::string_view header) const;
     void WriteHeader(const Row& header, bool byteOrderMark);
@@ -60,6 +67,7 @@ private:
     char delimiter_ = ',';
     char separator_ = '.';
     bool separatorDecided_ = true;
+    bool separatorKnown_ = false; // decided by a first reading of the whole table
     TableColumns columns_;
     std::vector<Row> held_;
     std::size_t heldBytes_ = 0;
