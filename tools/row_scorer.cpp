@@ -96,7 +96,13 @@ void RowScorer::Score(const Row& row, char separator)
 void RowScorer::Enter(const Row& row, char separator, TableRanking& ranking)
 {
     separator_ = separator;
-    ReadRow(row);
+    // Only the fields a place is decided by are taken apart.
+    int last = std::max({columns_->needed, columns_->event, columns_->equipment, columns_->age, columns_->ownPlace});
+    for (const int column : columns_->groupBy)
+        last = std::max(last, column);
+    fields_.clear();
+    if (!row.tooLong)
+        SplitRecord(row.text, delimiter_, fields_, static_cast<std::size_t>(last) + 1);
     const std::uint64_t number = row_++;
     const Lifter lifter = LifterOf(row);
     if (lifter.kind != RowKind::Lifter || OutOfCompetition())
@@ -106,32 +112,35 @@ void RowScorer::Enter(const Row& row, char separator, TableRanking& ranking)
     const std::string ageProblem = AgeInto(lifter, settings);
     if (NoScore(settings.formula, lifter, ageProblem) != nullptr)
         return;
-    wilks::ScoreInput exact;
+    wilks::ScoreInput& exact = entered_;
     exact.settings = settings;
     exact.sexIndex = lifter.sexIndex;
     if (!wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, exact.bodyWeight) ||
         !wilks::TryReadExactDecimal(lifter.total, separator_, exact.total))
         return;
-    const wilks::FormulaScore score =
-        settings.formula == wilks::Formula::Wilks
-            ? wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total, options_.precision,
-                                      separator_)
-            : wilks::FormulaScore{wilks::Outcome::Score, true, true,
-                                  wilks::ExactScoreText(settings, lifter.sexIndex, exact.bodyWeight, exact.total,
-                                                        options_.precision, separator_)};
+    wilks::FormulaScore& score = enteredScore_;
+    if (settings.formula == wilks::Formula::Wilks) {
+        score = wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total, options_.precision,
+                                        separator_);
+    } else {
+        score.outcome = wilks::Outcome::Score;
+        score.scoreText = wilks::ExactScoreText(settings, lifter.sexIndex, exact.bodyWeight, exact.total,
+                                                options_.precision, separator_);
+    }
     if (score.outcome != wilks::Outcome::Score || score.scoreText.empty())
         return;
-    std::vector<std::string_view> values;
-    std::vector<std::string> scratch(columns_->groupBy.size());
+    groupScratch_.resize(columns_->groupBy.size());
+    groupValues_.clear();
     for (std::size_t i = 0; i < columns_->groupBy.size(); ++i)
-        values.push_back(Trimmed(Cell(columns_->groupBy[i], scratch[i])));
-    const std::string group = TableRanking::GroupKey(values);
+        groupValues_.push_back(Trimmed(Cell(columns_->groupBy[i], groupScratch_[i])));
     TableRanking::Entrant entrant;
-    entrant.group = group;
+    entrant.group = &TableRanking::GroupKey(groupValues_, groupKey_);
     entrant.printed = score.scoreText;
     entrant.separator = separator_;
-    entrant.bodyWeight = settings.units == wilks::Units::Pounds ? wilks::PoundsToKilograms(exact.bodyWeight)
-                                                                : exact.bodyWeight;
+    if (settings.units == wilks::Units::Pounds)
+        entrant.bodyWeight = wilks::PoundsToKilograms(exact.bodyWeight);
+    else
+        entrant.bodyWeight = exact.bodyWeight;
     entrant.line = row.line;
     entrant.exact = &exact;
     ranking.Add(number, entrant);
@@ -302,10 +311,16 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
     for (std::size_t i = 0; i < scores_.size(); ++i) {
         settings.formula = options_.formulas[i];
         wilks::FormulaScore& score = scores_[i];
+        std::optional<std::string> ranked;
+        if (ranking_ != nullptr && settings.formula == *options_.rank.formula)
+            ranked = ranking_->PrintedOf(row_); // worked out already, by the first reading
         if (const std::string* none = NoScore(settings.formula, lifter, ageProblem)) {
             score.outcome = wilks::Outcome::Score; // no complaint about the numbers: the status says why
             if (why == nullptr)
                 why = none;
+        } else if (ranked) {
+            score.outcome = wilks::Outcome::Score;
+            score.scoreText = std::move(*ranked);
         } else if (settings.formula == wilks::Formula::Wilks) {
             score = wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total,
                                             options_.precision, separator_);

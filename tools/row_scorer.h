@@ -98,6 +98,12 @@ private:
     std::string sexScratch_, weightScratch_, totalScratch_, scratch_;
     std::vector<wilks::FormulaScore> scores_;
     std::string status_, place_, needed_;
+    // The first reading's, kept from row to row.
+    wilks::ScoreInput entered_;
+    wilks::FormulaScore enteredScore_;
+    std::vector<std::string_view> groupValues_;
+    std::vector<std::string> groupScratch_;
+    std::string groupKey_;
 };
 
 } // namespace batch

@@ -55,9 +55,9 @@ std::string TableRanking::Written(const wilks::DecimalValue& value) const
 
 TableRanking::TableRanking(const TableOptions& options) : options_(options), scoreScale_(options.precision) {}
 
-std::string TableRanking::GroupKey(const std::vector<std::string_view>& values)
+const std::string& TableRanking::GroupKey(const std::vector<std::string_view>& values, std::string& key)
 {
-    std::string key;
+    key.clear();
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
             key.push_back(kGroupSeparator);
@@ -71,28 +71,28 @@ TableRanking::Key TableRanking::KeyOf(const wilks::DecimalValue& value, int scal
     // value = digits x 10^exponent: whole at this scale, and within 18 digits, it fits.
     const long long shift = value.exponent + scale;
     if (value.digits.empty())
-        return {};
+        return 0;
     if (shift >= 0 && static_cast<long long>(value.digits.size()) + shift <= 18) {
         std::int64_t whole = 0;
         for (const char c : value.digits)
             whole = whole * 10 + (c - '0');
         for (long long i = 0; i < shift; ++i)
             whole *= 10;
-        return {value.negative ? -whole : whole, true};
+        return value.negative ? -whole : whole;
     }
     long_.push_back(value);
-    return {static_cast<std::int64_t>(long_.size() - 1), false};
+    return kLongKey + static_cast<Key>(long_.size() - 1);
 }
 
-wilks::DecimalValue TableRanking::ValueOf(const Key& key, int scale) const
+wilks::DecimalValue TableRanking::ValueOf(Key key, int scale) const
 {
-    if (!key.compact)
-        return long_[static_cast<std::size_t>(key.value)];
+    if (key < kLongKey / 2)
+        return long_[static_cast<std::size_t>(key - kLongKey)];
     wilks::DecimalValue value;
-    if (key.value == 0)
+    if (key == 0)
         return value;
-    value.negative = key.value < 0;
-    std::uint64_t magnitude = key.value < 0 ? 0 - static_cast<std::uint64_t>(key.value) : static_cast<std::uint64_t>(key.value);
+    value.negative = key < 0;
+    std::uint64_t magnitude = key < 0 ? 0 - static_cast<std::uint64_t>(key) : static_cast<std::uint64_t>(key);
     value.exponent = -scale;
     while (magnitude % 10 == 0) {
         magnitude /= 10;
@@ -102,23 +102,23 @@ wilks::DecimalValue TableRanking::ValueOf(const Key& key, int scale) const
     return value;
 }
 
-int TableRanking::Compare(const Key& a, int aScale, const Key& b, int bScale) const
+int TableRanking::Compare(Key a, Key b, int scale) const
 {
-    if (a.compact && b.compact && aScale == bScale)
-        return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
-    return wilks::CompareDecimals(ValueOf(a, aScale), ValueOf(b, bScale));
+    if (a >= kLongKey / 2 && b >= kLongKey / 2)
+        return a < b ? -1 : a > b ? 1 : 0;
+    return wilks::CompareDecimals(ValueOf(a, scale), ValueOf(b, scale));
 }
 
 int TableRanking::CompareScores(std::size_t a, std::size_t b) const
 {
     if (options_.rank.exact)
         return wilks::CompareScores(exact_[a], exact_[b]);
-    return Compare(entries_[a].score, scoreScale_, entries_[b].score, scoreScale_);
+    return Compare(entries_[a].score, entries_[b].score, scoreScale_);
 }
 
 int TableRanking::CompareWeights(std::size_t a, std::size_t b) const
 {
-    return Compare(entries_[a].bodyWeight, kWeightScale, entries_[b].bodyWeight, kWeightScale);
+    return Compare(entries_[a].bodyWeight, entries_[b].bodyWeight, kWeightScale);
 }
 
 bool TableRanking::Ahead(std::size_t a, std::size_t b) const
@@ -132,12 +132,14 @@ bool TableRanking::Ahead(std::size_t a, std::size_t b) const
 
 void TableRanking::Add(std::uint64_t row, const Entrant& entrant)
 {
-    const auto [group, added] = groups_.emplace(std::string(entrant.group), static_cast<std::uint32_t>(groups_.size()));
-    if (added)
-        groupNames_.emplace_back(entrant.group);
+    auto group = groups_.find(*entrant.group);
+    if (group == groups_.end()) {
+        group = groups_.emplace(*entrant.group, static_cast<std::uint32_t>(groups_.size())).first;
+        groupNames_.push_back(*entrant.group);
+    }
     Entry entry;
     entry.group = group->second;
-    entry.row = row;
+    entry.row = static_cast<std::uint32_t>(row);
     entry.line = entrant.line;
     separator_ = entrant.separator;
     wilks::DecimalValue printed;
@@ -149,22 +151,16 @@ void TableRanking::Add(std::uint64_t row, const Entrant& entrant)
         exact_.push_back(*entrant.exact);
 }
 
-void TableRanking::Decide(std::vector<std::string>& tieMessages)
+void TableRanking::Decide(std::vector<std::string>& tieMessages, std::size_t messages)
 {
-    std::vector<Contender> contenders;
-    contenders.reserve(entries_.size());
-    for (const Entry& e : entries_)
-        contenders.push_back({e.group, static_cast<std::uint64_t>(e.line)});
-    std::vector<Placing> placings =
-        Place(contenders, [this](std::size_t a, std::size_t b) { return CompareScores(a, b); },
-              [this](std::size_t a, std::size_t b) { return CompareWeights(a, b); },
-              options_.rank.shareTies ? TieRule::Share : TieRule::RowOrder);
-
-    places_.resize(entries_.size());
+    const auto group = [this](std::size_t i) { return entries_[i].group; };
+    const auto line = [this](std::size_t i) { return entries_[i].line; };
+    const auto scores = [this](std::size_t a, std::size_t b) { return CompareScores(a, b); };
+    const auto weights = [this](std::size_t a, std::size_t b) { return CompareWeights(a, b); };
+    placings_ = PlacesInOrder(SortedForPlaces(), group, line, scores, weights,
+                              options_.rank.shareTies ? TieRule::Share : TieRule::RowOrder);
     best_.assign(groups_.size(), {kNone, kNone});
-    std::map<long long, std::size_t> byLine; // for the messages: an entry by its line
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        places_[i] = placings[i].place;
         auto& [first, second] = best_[entries_[i].group];
         if (first == kNone || Ahead(i, first)) {
             second = first;
@@ -172,54 +168,117 @@ void TableRanking::Decide(std::vector<std::string>& tieMessages)
         } else if (second == kNone || Ahead(i, second)) {
             second = i;
         }
-        if (!placings[i].tiedWith.empty()) {
-            byLine[entries_[i].line] = i;
-            ties_.emplace(i, std::move(placings[i]));
-        }
     }
-
-    // Each tie once: from the entry on its first line.
-    const std::string title(NameOf(*options_.rank.formula).title);
-    for (const auto& [index, placing] : ties_) {
-        if (static_cast<std::uint64_t>(entries_[index].line) > placing.tiedWith.front())
+    // Each tie once: from the contender on its first line.
+    std::size_t ties = 0;
+    for (const Tie& tie : placings_.ties) {
+        if (static_cast<std::uint64_t>(entries_[tie.contender].line) > tie.with.front())
             continue;
-        std::vector<std::uint64_t> lines = {static_cast<std::uint64_t>(entries_[index].line)};
-        lines.insert(lines.end(), placing.tiedWith.begin(), placing.tiedWith.end());
-        std::string places;
-        for (const std::uint64_t line : lines)
-            places += (places.empty() ? "" : ", ") + std::to_string(places_[byLine[static_cast<long long>(line)]]);
-        // The group by its values that are not empty: "F, SBD, Raw".
-        std::string group;
-        for (std::string_view rest = groupNames_[entries_[index].group];;) {
-            const std::size_t end = rest.find(kGroupSeparator);
-            if (!rest.substr(0, end).empty())
-                group += (group.empty() ? "" : ", ") + std::string(rest.substr(0, end));
-            if (end == std::string_view::npos)
-                break;
-            rest.remove_prefix(end + 1);
-        }
-        const std::string at = options_.rank.exact
-                                   ? "at equal exact " + title + " scores"
-                                   : "at " + title + " " + Written(ValueOf(entries_[index].score, scoreScale_)) +
-                                         " as printed";
-        tieMessages.push_back("tie" + (group.empty() ? std::string() : " in \"" + group + "\"") + " " + at + ": " +
-                              Lines(lines) + ", " + HowDecided(placing.tie) + " (places " + places + ")");
+        if (++ties <= messages)
+            tieMessages.push_back(TieMessage(tie));
     }
+    if (ties > messages)
+        tieMessages.push_back(std::to_string(ties - messages) + " more ties not shown: the status column names each");
+}
+
+// The entries in the order of places. Where every key is whole (the usual case), by sorting
+// the keys themselves side by side, which is several times faster than through the
+// comparisons; the entries' order is their lines'.
+std::vector<std::uint32_t> TableRanking::SortedForPlaces() const
+{
+    const bool whole = !options_.rank.exact && std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+        return e.score >= kLongKey / 2 && e.bodyWeight >= kLongKey / 2;
+    });
+    if (!whole)
+        return OrderOfPlaces(
+            entries_.size(), [this](std::size_t i) { return entries_[i].group; },
+            [this](std::size_t i) { return entries_[i].line; },
+            [this](std::size_t a, std::size_t b) { return CompareScores(a, b); },
+            [this](std::size_t a, std::size_t b) { return CompareWeights(a, b); });
+    struct SortKey {
+        std::uint32_t group, index;
+        Key score, bodyWeight;
+    };
+    std::vector<SortKey> keys(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        keys[i] = {entries_[i].group, static_cast<std::uint32_t>(i), entries_[i].score, entries_[i].bodyWeight};
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (a.bodyWeight != b.bodyWeight)
+            return a.bodyWeight < b.bodyWeight;
+        return a.index < b.index;
+    });
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].index;
+    return order;
+}
+
+std::string TableRanking::TieMessage(const Tie& tie) const
+{
+    const Entry& entry = entries_[tie.contender];
+    std::vector<std::uint64_t> lines = {static_cast<std::uint64_t>(entry.line)};
+    lines.insert(lines.end(), tie.with.begin(), tie.with.end());
+    std::string places;
+    for (const std::uint64_t line : lines)
+        places += (places.empty() ? "" : ", ") + std::to_string(placings_.places[EntryAtLine(line)]);
+    // The group by its values that are not empty: "F, SBD, Raw".
+    std::string group;
+    for (std::string_view rest = groupNames_[entry.group];;) {
+        const std::size_t end = rest.find(kGroupSeparator);
+        if (!rest.substr(0, end).empty())
+            group += (group.empty() ? "" : ", ") + std::string(rest.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    const std::string title(NameOf(*options_.rank.formula).title);
+    const std::string at = options_.rank.exact
+                               ? "at equal exact " + title + " scores"
+                               : "at " + title + " " + Written(ValueOf(entry.score, scoreScale_)) + " as printed";
+    return "tie" + (group.empty() ? std::string() : " in \"" + group + "\"") + " " + at + ": " + Lines(lines) + ", " +
+           HowDecided(tie.decided) + " (places " + places + ")";
+}
+
+std::size_t TableRanking::EntryOf(std::uint64_t row) const
+{
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), row,
+                                     [](const Entry& e, std::uint64_t r) { return e.row < r; });
+    return at == entries_.end() || at->row != row ? kNone : static_cast<std::size_t>(at - entries_.begin());
+}
+
+std::size_t TableRanking::EntryAtLine(std::uint64_t line) const
+{
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), line, [](const Entry& e, std::uint64_t l) {
+        return static_cast<std::uint64_t>(e.line) < l;
+    });
+    return static_cast<std::size_t>(at - entries_.begin());
+}
+
+std::optional<std::string> TableRanking::PrintedOf(std::uint64_t row) const
+{
+    const std::size_t index = options_.rank.exact ? kNone : EntryOf(row);
+    if (index == kNone || entries_[index].score < kLongKey / 2)
+        return std::nullopt;
+    return Written(ValueOf(entries_[index].score, scoreScale_));
 }
 
 TableRanking::Standing TableRanking::StandingOf(std::uint64_t row) const
 {
     Standing standing;
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), row,
-                                     [](const Entry& e, std::uint64_t r) { return e.row < r; });
-    if (at == entries_.end() || at->row != row)
+    const std::size_t index = EntryOf(row);
+    if (index == kNone)
         return standing;
-    const std::size_t index = static_cast<std::size_t>(at - entries_.begin());
-    standing.place = places_[index];
-    const auto& [first, second] = best_[at->group];
-    standing.leadsAlone = first == index && (second == kNone || places_[second] > 1);
-    if (const auto tie = ties_.find(index); tie != ties_.end())
-        standing.tie = "tie with " + Lines(tie->second.tiedWith) + ", " + HowDecided(tie->second.tie);
+    standing.place = placings_.places[index];
+    const auto& [first, second] = best_[entries_[index].group];
+    standing.leadsAlone = first == index && (second == kNone || placings_.places[second] > 1);
+    const auto tie = std::lower_bound(placings_.ties.begin(), placings_.ties.end(), index,
+                                      [](const Tie& t, std::size_t i) { return t.contender < i; });
+    if (tie != placings_.ties.end() && tie->contender == index)
+        standing.tie = "tie with " + Lines(tie->with) + ", " + HowDecided(tie->decided);
     return standing;
 }
 
@@ -227,12 +286,10 @@ bool TableRanking::WouldLeadAlone(std::uint64_t row, std::string_view printed, c
                                   const wilks::DecimalValue& bodyWeight, long long line,
                                   const wilks::ScoreInput* exact) const
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), row,
-                                     [](const Entry& e, std::uint64_t r) { return e.row < r; });
-    if (at == entries_.end() || at->row != row)
+    const std::size_t index = EntryOf(row);
+    if (index == kNone)
         return false;
-    const std::size_t index = static_cast<std::size_t>(at - entries_.begin());
-    const auto& [first, second] = best_[at->group];
+    const auto& [first, second] = best_[entries_[index].group];
     const std::size_t rival = first == index ? second : first;
     if (rival == kNone)
         return true; // alone in its group

@@ -3,18 +3,20 @@
 // here, the places are decided at the end, and the second time each row is written with
 // its place, its tie and the rival it must pass to lead.
 //
-// What is kept of a row is its group's number, its line, and its score and body weight,
-// each in 64 bits where it fits (a printed score of up to 18 digits, a body weight of up
-// to 6 decimals; a longer one in a list of its own): about 40 bytes a lifter, whatever the
-// row's size. Comparing exact scores keeps each lifter's numbers as well.
+// What is kept of a lifter is its group's number, its row and line, and its score and body
+// weight, each in 64 bits where it fits (a printed score of up to 18 digits, a body weight
+// of up to 6 decimals; a longer one in a list of its own): 32 bytes, whatever the row's
+// size, and 4 more while the places are decided. Comparing exact scores keeps each lifter's
+// numbers as well (about 150 bytes more).
 #pragma once
 
 #include "formulas.h"
 #include "places.h"
 #include "table_options.h"
 
+#include <climits>
+#include <optional>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +30,7 @@ public:
 
     // A lifter that can win a place.
     struct Entrant {
-        std::string_view group;          // its group's values, joined by GroupKey
+        const std::string* group = nullptr; // its group's values, joined by GroupKey
         std::string_view printed;        // the score as written, with `separator`
         char separator = '.';
         wilks::DecimalValue bodyWeight;  // in kilograms
@@ -37,8 +39,9 @@ public:
     };
     // The first reading: `row` counts the records after the header, from 0.
     void Add(std::uint64_t row, const Entrant& entrant);
-    // Once every row has been added. `tieMessages` get one line for each tie.
-    void Decide(std::vector<std::string>& tieMessages);
+    // Once every row has been added. `tieMessages` get one line for each of the first
+    // `messages` ties, and one more counting the others.
+    void Decide(std::vector<std::string>& tieMessages, std::size_t messages);
 
     // The second reading.
     struct Standing {
@@ -47,35 +50,39 @@ public:
         bool leadsAlone = false;
     };
     Standing StandingOf(std::uint64_t row) const;
+    // The score the row was ranked by, as printed, when its key holds it (a score that
+    // fits in 18 digits, compared as printed): the second reading need not work it out again.
+    std::optional<std::string> PrintedOf(std::uint64_t row) const;
 
     // Whether a lifter of `row`'s group with this score and body weight would lead it alone
     // (the lifter of `row` itself left out): what the total needed to lead is searched by.
     bool WouldLeadAlone(std::uint64_t row, std::string_view printed, char separator,
                         const wilks::DecimalValue& bodyWeight, long long line, const wilks::ScoreInput* exact) const;
 
-    // A group's values as one key: "M\x1FSBD\x1FRaw".
-    static std::string GroupKey(const std::vector<std::string_view>& values);
+    // A group's values as one key: "M\x1FSBD\x1FRaw", made in `key`.
+    static const std::string& GroupKey(const std::vector<std::string_view>& values, std::string& key);
 
 private:
-    // A decimal in 64 bits (value x 10^scale, whole) where it fits; otherwise the index of
-    // its value in `long_`.
-    struct Key {
-        std::int64_t value = 0;
-        bool compact = true;
-    };
+    // A decimal as value x 10^scale, whole, where it fits in 18 digits; otherwise
+    // kLongKey + the index of its value in `long_`.
+    using Key = std::int64_t;
+    static constexpr Key kLongKey = INT64_MIN / 2;
     Key KeyOf(const wilks::DecimalValue& value, int scale);
-    int Compare(const Key& a, int aScale, const Key& b, int bScale) const;
-    wilks::DecimalValue ValueOf(const Key& key, int scale) const;
+    int Compare(Key a, Key b, int scale) const;
+    wilks::DecimalValue ValueOf(Key key, int scale) const;
     int CompareScores(std::size_t a, std::size_t b) const;
     int CompareWeights(std::size_t a, std::size_t b) const;
     bool Ahead(std::size_t a, std::size_t b) const; // a before b in its group's order
+    std::size_t EntryOf(std::uint64_t row) const;    // npos for a row with no place to win
+    std::size_t EntryAtLine(std::uint64_t line) const;
     std::string Written(const wilks::DecimalValue& value) const;
+    std::string TieMessage(const Tie& tie) const;
+    std::vector<std::uint32_t> SortedForPlaces() const;
 
     struct Entry {
-        std::uint32_t group = 0;
-        std::uint64_t row = 0;
+        std::uint32_t group = 0, row = 0;
         long long line = 0;
-        Key score, bodyWeight;
+        Key score = 0, bodyWeight = 0;
     };
     static constexpr int kWeightScale = 6;
 
@@ -86,9 +93,8 @@ private:
     std::vector<std::string> groupNames_; // for the messages
     std::vector<Entry> entries_;          // in the order of their rows
     std::vector<wilks::DecimalValue> long_;
-    std::vector<wilks::ScoreInput> exact_; // with --rank-on exact: one per entry
-    std::vector<std::uint64_t> places_;   // one per entry
-    std::map<std::size_t, Placing> ties_; // the entries in a tie
+    std::vector<wilks::ScoreInput> exact_;  // with --rank-on exact: one per entry
+    Placings placings_;                     // one place per entry; the ties
     std::vector<std::pair<std::size_t, std::size_t>> best_; // each group's first and second entries (or npos)
 };
 

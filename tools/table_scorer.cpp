@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kProgram = "wilks-batch";
 constexpr std::size_t kLookAheadRows = 1000;
+constexpr std::size_t kTiesNamed = 100; // on standard error; the status column names every one
 
 } // namespace
 
@@ -149,7 +150,7 @@ TableScorer::Ending TableScorer::RankTable(int fd)
     const bool entered = EnterRows(source, start, ranking, ending);
     if (entered) {
         std::vector<std::string> ties;
-        ranking.Decide(ties);
+        ranking.Decide(ties, kTiesNamed);
         for (const std::string& tie : ties)
             report_.Say(name_ + ": " + tie);
         if (ReadFrom(source, start)) {
