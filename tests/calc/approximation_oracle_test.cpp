@@ -119,7 +119,8 @@ TEST(ApproximationOracle, TheFourOperationsBoundTheExactResult)
             // Operands of like size (where sums cancel) and of any size, within 2^+-400.
             const int scale = static_cast<int>(random() % 800) - 400;
             const bool alike = random() % 2 == 0;
-            Approximation a{RandomDouble(random, scale, scale), 0}, b{RandomDouble(random, alike ? scale : -400, alike ? scale : 400), 0};
+            Approximation a{RandomDouble(random, scale, scale), 0};
+            Approximation b{RandomDouble(random, alike ? scale : -400, alike ? scale : 400), 0};
             if (alike && random() % 4 == 0)
                 b.value = -a.value * (1 + std::ldexp(1.0, -static_cast<int>(random() % 53))); // near cancellation
             a.error = RandomError(random, a.value);
@@ -168,7 +169,8 @@ TEST(ApproximationOracle, LnAndExpBoundTheExactResult)
         return end * (1 + std::ldexp(static_cast<double>(static_cast<int>(random() % 9) - 4), -53));
     };
     const Function functions[] = {
-        {"Ln, 2^-1000 to 2^1000", wilks::Ln, oracle::Ln, [&random] { return std::fabs(RandomDouble(random, -1000, 1000)); }},
+        {"Ln, 2^-1000 to 2^1000", wilks::Ln, oracle::Ln,
+         [&random] { return std::fabs(RandomDouble(random, -1000, 1000)); }},
         {"Ln, near 1", wilks::Ln, oracle::Ln, nearOne},
         {"Ln, near 2^+-1000", wilks::Ln, oracle::Ln, ends},
         {"Exp, -700 to 700", wilks::Exp, oracle::Exp,

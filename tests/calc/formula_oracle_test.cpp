@@ -153,7 +153,9 @@ TEST(FormulaOracle, NearAndOnRoundingCuts)
 }
 
 // Texts of hundreds and of thousands of digits (products of numbers of hundreds of limbs,
-// long and short together), both weights, some totals with large exponents.
+// long and short together), both weights, some totals with large exponents; one case in
+// ten a total of 400 to 2,000 digits that puts the score that close to a cut, so that
+// the exact path's products must be right to their last thousand bits or so.
 TEST(FormulaOracle, LongTexts)
 {
     Generator g(Seed(50));
@@ -165,16 +167,76 @@ TEST(FormulaOracle, LongTexts)
             c.sex = g.Below(2);
             c.bodyWeight = std::to_string(20 + g.Below(180)) + "." + g.Digits(length);
             c.precision = g.Below(11);
-            // At most 4,900 digits and below 10^4930: what the reader takes.
-            const int whole = 1 + g.Below(length / 2);
-            c.total = g.Digits(whole) + "." + g.Digits(g.Below(length / 2));
-            if (g.Below(3) == 0)
-                c.total += "E" + std::to_string(g.Below(4930 - whole + 4500) - 4500);
-            if (g.Below(4) == 0)
-                c.settings.units = Units::Pounds;
+            if (i % 10 == 1) {
+                OracleLifter unit = LifterOf({c.settings, c.sex, c.bodyWeight, "1", 0, '.'});
+                int digits = 600 + g.Below(1400);
+                if (!OracleExactScore(unit)) { // an irrational one's long arithmetic comes from the total
+                    c.bodyWeight = g.Decimal(40, 150, g.Below(3), '.');
+                    unit = LifterOf({c.settings, c.sex, c.bodyWeight, "1", 0, '.'});
+                    digits = 400 + g.Below(600); // its exact path takes ~5 bits a digit of closeness
+                }
+                const mpq_class cut = CutAbove(Q(g.Decimal(100, 999, 3, '.')), c.precision, c.precision + 3);
+                c.total = RoundedText(OracleTotalFor(unit, cut, 4 * digits + 64), digits);
+            } else {
+                // At most 4,900 digits and below 10^4930: what the reader takes.
+                const int whole = 1 + g.Below(length / 2);
+                c.total = g.Digits(whole) + "." + g.Digits(g.Below(length / 2));
+                if (g.Below(3) == 0)
+                    c.total += "E" + std::to_string(g.Below(4930 - whole + 4500) - 4500);
+                if (g.Below(4) == 0)
+                    c.settings.units = Units::Pounds;
+            }
             if (!Check(c))
                 return;
         }
+}
+
+// Digits from a small linear congruential generator: the same on every machine.
+std::string PatternDigits(int n, unsigned seed)
+{
+    std::string digits;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        digits.push_back(static_cast<char>('0' + (seed >> 16) % 10));
+    }
+    if (digits.back() == '0')
+        digits.back() = '7'; // no trailing zero
+    return digits;
+}
+
+// A product of a long number by one at least twice as long, cut into slices, lost a carry
+// where the last slice was itself sliced: the exact value off by some 2^-1270 relative, so
+// that a score that close to a cut was rounded the wrong way.
+TEST(FormulaOracle, RegressionCarryLostInLongProducts)
+{
+    const struct {
+        Formula formula;
+        const char* bodyWeight;
+        int fractionDigits; // the body weight's, from PatternDigits(n, seed)
+        unsigned seed;
+        const char* nearScore; // the cut above it at the precision is the target
+        int precision, totalDigits;
+    } rows[] = {
+        {Formula::McCulloch, "94", 2166, 1214, "514.123", 4, 1606},     // gave 514.1231 for 514.1230
+        {Formula::Glossbrenner, "135", 1245, 1255, "555.123", 1, 3495}, // gave 555.2 for 555.1
+        {Formula::Glossbrenner, "123", 997, 1063, "363.123", 7, 3527},  // gave 363.1230001 for 363.1230000
+        {Formula::IpfPoints, "69", 0, 0, "494.123", 6, 1026},           // gave 494.123001 for 494.123000
+    };
+    for (const auto& row : rows) {
+        Case c;
+        c.settings.formula = row.formula;
+        c.settings.age = Age{60, false};
+        c.bodyWeight = row.bodyWeight;
+        if (row.fractionDigits > 0)
+            c.bodyWeight += "." + PatternDigits(row.fractionDigits, row.seed);
+        c.precision = row.precision;
+        const mpq_class cut = CutAbove(Q(row.nearScore), row.precision, row.precision + 3);
+        const OracleLifter unit = LifterOf({c.settings, c.sex, c.bodyWeight, "1", 0, '.'});
+        // The oracle's total for the cut: to totalDigits digits, or exactly where that
+        // terminates (IPF points' is a binary fraction of some 4,170 bits).
+        c.total = DecimalText(OracleTotalFor(unit, cut, 4 * row.totalDigits + 64), row.totalDigits);
+        Check(c);
+    }
 }
 
 // What a peer computing in doubles prints at two places, against the exact value's two
@@ -208,7 +270,8 @@ TEST(FormulaOracle, DoublePrecisionPrintsOtherDigits)
             const double x = d(c.bodyWeight.c_str()), t = d(c.total.c_str());
             double score = 0;
             if (formula == Formula::IpfGl) {
-                const auto& k = kGl[c.settings.event == Event::Bench][c.sex][c.settings.equipment == Equipment::Equipped];
+                const bool bench = c.settings.event == Event::Bench;
+                const auto& k = kGl[bench][c.sex][c.settings.equipment == Equipment::Equipped];
                 score = t * 100 / (d(k[0]) - d(k[1]) * std::exp(-d(k[2]) * x));
             } else {
                 const bool dots = formula == Formula::Dots;
