@@ -89,6 +89,37 @@ double Units(const mpq_class& width, int bits, const mpq_class& scale = 1)
     return mpq_class(width * unit / scale).get_d();
 }
 
+// Whether [low, high] holds f(x), at an MPFR precision raised from `precision` until that
+// is certain: f(x) may lie closer to a grid point than a fixed precision can tell (ln of
+// (2^252 - 7) / (2^252 - 8) lies 10^-74 units of 2^-256 above one). `value`: f(x) then.
+bool Encloses(const mpq_class& low, const mpq_class& high, Interval (*f)(const Interval&), const mpq_class& x,
+              mpfr_prec_t precision, mpq_class& value)
+{
+    for (;; precision *= 2) {
+        const Interval truth = f(Interval(x, precision));
+        value = truth.Middle();
+        if (low <= truth.Low() && truth.High() <= high)
+            return true;
+        if (truth.High() < low || high < truth.Low() || precision > (1 << 22))
+            return false;
+    }
+}
+
+// A rational in units of 2^-bits, for messages: "-3.5", "1.2e+3000".
+std::string InUnits(const mpq_class& v, int bits)
+{
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    mpfr_set_q(x, v.get_mpq_t(), MPFR_RNDN);
+    mpfr_mul_2si(x, x, bits, MPFR_RNDN);
+    char* text = nullptr;
+    mpfr_asprintf(&text, "%.6Rg", x);
+    std::string result = text;
+    mpfr_free_str(text);
+    mpfr_clear(x);
+    return result;
+}
+
 // A positive rational: short (both parts up to 64 bits), long (300 to 3,000 bits), near 1,
 // or far from it (up to 2^+-3000).
 mpq_class RandomRational(RandomNumbers& random, std::mt19937_64& choose)
@@ -129,16 +160,17 @@ TEST(ExactPrimitivesOracle, BoundLogHoldsTheLogarithmWithinAFewUnits)
         const int bits = BitsFor(choose, i);
         const mpq_class q = RandomRational(random, choose);
         const LogarithmBounds b = BoundLog(RationalOf(q), bits);
-        const Interval truth = Ln(Interval(q, bits + 128));
         const mpq_class low = MpqOf(b.low), high = MpqOf(b.high);
-        ASSERT_TRUE(low <= truth.Low() && truth.High() <= high)
+        mpq_class ln;
+        ASSERT_TRUE(Encloses(low, high, Ln, q, bits + 128, ln))
             << "ln of a rational of " << mpz_sizeinbase(q.get_num_mpz_t(), 2) << "/"
-            << mpz_sizeinbase(q.get_den_mpz_t(), 2) << " bits (ln " << truth.Middle().get_d() << ") at " << bits
-            << " bits: the bounds are " << Units(truth.Low() - low, bits) << " and " << Units(high - truth.High(), bits)
-            << " units outside the logarithm";
+            << mpz_sizeinbase(q.get_den_mpz_t(), 2) << " bits (ln " << ln.get_d() << ") at " << bits
+            << " bits: the bounds lie " << InUnits(ln - low, bits) << " units below it and "
+            << InUnits(high - ln, bits) << " above"
+            << (mpz_sizeinbase(q.get_den_mpz_t(), 2) < 1000 ? " (" + q.get_str(16) + ")" : "");
         const double width = Units(high - low, bits);
         widest = std::max(widest, width);
-        EXPECT_LE(width, 8) << "ln of " << q.get_d() << " at " << bits << " bits";
+        EXPECT_LE(width, 4) << "ln of " << q.get_d() << " at " << bits << " bits";
     }
     std::printf("BoundLog: widest %.0f units of 2^-bits\n", widest);
 }
@@ -163,28 +195,28 @@ TEST(ExactPrimitivesOracle, BoundExpHoldsTheExponentialWithinAFewUnits)
         if (!positive)
             y = -y;
         const ExponentialBoundsOf b = BoundExp(RationalOf(y), bits);
-        const Interval truth = Exp(Interval(y, bits + 128));
         const mpq_class low = MpqOf(b.low), high = MpqOf(b.high);
-        ASSERT_TRUE(low <= truth.Low() && truth.High() <= high)
+        mpq_class e;
+        ASSERT_TRUE(Encloses(low, high, Exp, y, bits + 128, e))
             << "e^" << y.get_d() << " (" << mpz_sizeinbase(y.get_num_mpz_t(), 2) << "/"
-            << mpz_sizeinbase(y.get_den_mpz_t(), 2) << " bits) at " << bits << " bits: the bounds are "
-            << Units(truth.Low() - low, bits) << " and " << Units(high - truth.High(), bits) << " units outside it";
+            << mpz_sizeinbase(y.get_den_mpz_t(), 2) << " bits) at " << bits << " bits: the bounds lie "
+            << InUnits(e - low, bits) << " units below it and " << InUnits(high - e, bits) << " above";
         // For y > 0 in units of the last of `bits` significant bits; else of 2^-bits.
-        const double width = Units(high - low, bits, positive ? truth.Middle() : mpq_class(1));
+        const double width = Units(high - low, bits, positive ? e : mpq_class(1));
         widest[positive] = std::max(widest[positive], width);
-        EXPECT_LE(width, 8) << "e^" << y.get_d() << " at " << bits << " bits";
+        EXPECT_LE(width, 4) << "e^" << y.get_d() << " at " << bits << " bits";
 
         // BoundExpOfMinus itself, on |y|.
         if (y == 0)
             continue;
         const mpq_class m = abs(y);
-        const ExponentialBounds e = BoundExpOfMinus(NaturalOf(m.get_num()), NaturalOf(m.get_den()), bits);
+        const ExponentialBounds minus = BoundExpOfMinus(NaturalOf(m.get_num()), NaturalOf(m.get_den()), bits);
         mpz_class unit;
-        mpz_ui_pow_ui(unit.get_mpz_t(), 2, static_cast<unsigned long>(e.bits));
-        const Interval exact = Exp(Interval(-m, bits + 128));
-        ASSERT_TRUE(Ratio(MpzOf(e.low), unit) <= exact.Low() && exact.High() <= Ratio(MpzOf(e.high), unit))
-            << "e^-" << m.get_d() << " at " << bits << " bits misses";
-        EXPECT_LE(MpzOf(e.high) - MpzOf(e.low), 8) << "e^-" << m.get_d() << " at " << bits << " bits";
+        mpz_ui_pow_ui(unit.get_mpz_t(), 2, static_cast<unsigned long>(minus.bits));
+        ASSERT_TRUE(Encloses(Ratio(MpzOf(minus.low), unit), Ratio(MpzOf(minus.high), unit), Exp, -m, bits + 128, e))
+            << "e^-" << m.get_d() << " at " << bits << " bits: the bounds are " << MpzOf(minus.low).get_str()
+            << " and " << MpzOf(minus.high).get_str() << " units, e^-y is " << InUnits(e, bits);
+        EXPECT_LE(MpzOf(minus.high) - MpzOf(minus.low), 4) << "e^-" << m.get_d() << " at " << bits << " bits";
     }
     std::printf("BoundExp: widest %.0f units of 2^-bits for y <= 0, %.0f units in the last bit for y > 0\n",
                 widest[0], widest[1]);
@@ -207,6 +239,13 @@ TEST(ExactPrimitivesOracle, NaturalProductsAreGmps)
                 const mpz_class y = random.Bits(32 * b - (k == 2 ? choose() % 31 : 0));
                 ASSERT_TRUE(NaturalOf(x) * NaturalOf(y) == NaturalOf(x * y)) << a << " x " << b << " limbs";
             }
+        }
+    // A last slice of 40 limbs to half the shorter operand, sliced again under the
+    // previous slice's upper half (about one product in three carried out of its window).
+    for (const auto& [a, b] : {std::pair<unsigned long, unsigned long>{80, 200}, {83, 289}, {100, 340}, {119, 641}})
+        for (int k = 0; k < 12; ++k, ++products) {
+            const mpz_class x = random.Bits(32 * a), y = random.Bits(32 * b);
+            ASSERT_TRUE(NaturalOf(x) * NaturalOf(y) == NaturalOf(x * y)) << a << " x " << b << " limbs, sliced twice";
         }
     // Every limb all ones: the sums of halves carry everywhere.
     for (unsigned long a : {40ul, 41ul, 80ul, 81ul, 160ul, 161ul})
