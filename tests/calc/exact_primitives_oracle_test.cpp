@@ -156,13 +156,16 @@ TEST(ExactPrimitivesOracle, BoundLogHoldsTheLogarithmWithinAFewUnits)
     std::mt19937_64 choose(Seed(101));
     UseWidestRange();
     double widest = 0;
-    for (int i = 0; i < 1200; ++i) {
+    int failures = 0;
+    for (int i = 0; i < 1200 && failures < 5; ++i) {
         const int bits = BitsFor(choose, i);
         const mpq_class q = RandomRational(random, choose);
         const LogarithmBounds b = BoundLog(RationalOf(q), bits);
         const mpq_class low = MpqOf(b.low), high = MpqOf(b.high);
         mpq_class ln;
-        ASSERT_TRUE(Encloses(low, high, Ln, q, bits + 128, ln))
+        const bool holds = Encloses(low, high, Ln, q, bits + 128, ln);
+        failures += !holds;
+        EXPECT_TRUE(holds)
             << "ln of a rational of " << mpz_sizeinbase(q.get_num_mpz_t(), 2) << "/"
             << mpz_sizeinbase(q.get_den_mpz_t(), 2) << " bits (ln " << ln.get_d() << ") at " << bits
             << " bits: the bounds lie " << InUnits(ln - low, bits) << " units below it and "
@@ -181,7 +184,8 @@ TEST(ExactPrimitivesOracle, BoundExpHoldsTheExponentialWithinAFewUnits)
     std::mt19937_64 choose(Seed(103));
     UseWidestRange();
     double widest[2] = {};
-    for (int i = 0; i < 1200; ++i) {
+    int failures = 0;
+    for (int i = 0; i < 1200 && failures < 5; ++i) {
         const int bits = BitsFor(choose, i);
         // y <= 0 of any size the formulas could take (e^-y then has up to ~bits places),
         // y > 0 below 12 (the formulas raise e to small powers only).
@@ -197,7 +201,9 @@ TEST(ExactPrimitivesOracle, BoundExpHoldsTheExponentialWithinAFewUnits)
         const ExponentialBoundsOf b = BoundExp(RationalOf(y), bits);
         const mpq_class low = MpqOf(b.low), high = MpqOf(b.high);
         mpq_class e;
-        ASSERT_TRUE(Encloses(low, high, Exp, y, bits + 128, e))
+        const bool holds = Encloses(low, high, Exp, y, bits + 128, e);
+        failures += !holds;
+        EXPECT_TRUE(holds)
             << "e^" << y.get_d() << " (" << mpz_sizeinbase(y.get_num_mpz_t(), 2) << "/"
             << mpz_sizeinbase(y.get_den_mpz_t(), 2) << " bits) at " << bits << " bits: the bounds lie "
             << InUnits(e - low, bits) << " units below it and " << InUnits(high - e, bits) << " above";
@@ -213,9 +219,12 @@ TEST(ExactPrimitivesOracle, BoundExpHoldsTheExponentialWithinAFewUnits)
         const ExponentialBounds minus = BoundExpOfMinus(NaturalOf(m.get_num()), NaturalOf(m.get_den()), bits);
         mpz_class unit;
         mpz_ui_pow_ui(unit.get_mpz_t(), 2, static_cast<unsigned long>(minus.bits));
-        ASSERT_TRUE(Encloses(Ratio(MpzOf(minus.low), unit), Ratio(MpzOf(minus.high), unit), Exp, -m, bits + 128, e))
-            << "e^-" << m.get_d() << " at " << bits << " bits: the bounds are " << MpzOf(minus.low).get_str()
-            << " and " << MpzOf(minus.high).get_str() << " units, e^-y is " << InUnits(e, bits);
+        const mpq_class minusLow = Ratio(MpzOf(minus.low), unit), minusHigh = Ratio(MpzOf(minus.high), unit);
+        const bool minusHolds = Encloses(minusLow, minusHigh, Exp, -m, bits + 128, e);
+        failures += !minusHolds;
+        EXPECT_TRUE(minusHolds) << "e^-" << m.get_d() << " by BoundExpOfMinus at " << bits << " bits: the bounds lie "
+                                << InUnits(e - minusLow, bits) << " units below it and " << InUnits(minusHigh - e, bits)
+                                << " above";
         EXPECT_LE(MpzOf(minus.high) - MpzOf(minus.low), 4) << "e^-" << m.get_d() << " at " << bits << " bits";
     }
     std::printf("BoundExp: widest %.0f units of 2^-bits for y <= 0, %.0f units in the last bit for y > 0\n",
