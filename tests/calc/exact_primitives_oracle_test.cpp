@@ -130,7 +130,7 @@ mpq_class RandomRational(RandomNumbers& random, std::mt19937_64& choose)
     case 1:
         return Ratio(random.Bits(300 + choose() % 2700), random.Bits(300 + choose() % 2700));
     case 2: {
-        const mpz_class d = random.Bits(2 + choose() % 400);
+        const mpz_class d = random.Bits(4 + choose() % 400); // at least 8: d - 3 > 0
         return Ratio(d + (choose() % 2 ? 1 : -1) * mpz_class(static_cast<unsigned long>(1 + choose() % 3)), d);
     }
     default: {
@@ -140,6 +140,20 @@ mpq_class RandomRational(RandomNumbers& random, std::mt19937_64& choose)
         return choose() % 2 ? mpq_class(q * power) : mpq_class(q / power);
     }
     }
+}
+
+// A rational x whose f(x) lies within about 2^-(bits + 40) of a point of the grid of
+// 2^-bits, on either side: f's inverse of a grid point between `from` and `to`, to
+// bits + 40 bits. There a bound's last roundings (its guard bits, a series' tail) decide
+// which grid point it may take.
+mpq_class NearGridPoint(Interval (*inverse)(const Interval&), double from, double to, int bits,
+                        std::mt19937_64& choose)
+{
+    const mpq_class t = from + (to - from) * (static_cast<double>(choose() >> 11) * 0x1p-53);
+    const mpq_class scaled = t * (mpz_class(1) << static_cast<mp_bitcnt_t>(bits));
+    const mpz_class m(scaled); // truncated: a grid point
+    const Interval x = inverse(Interval(Ratio(m, mpz_class(1) << static_cast<mp_bitcnt_t>(bits)), bits + 40));
+    return choose() % 2 ? x.Low() : x.High();
 }
 
 const int kBits[] = {32, 33, 53, 64, 100, 128, 255, 256, 257, 500, 1000, 2000, 5000, 20000};
@@ -159,7 +173,7 @@ TEST(ExactPrimitivesOracle, BoundLogHoldsTheLogarithmWithinAFewUnits)
     int failures = 0;
     for (int i = 0; i < 1200 && failures < 5; ++i) {
         const int bits = BitsFor(choose, i);
-        const mpq_class q = RandomRational(random, choose);
+        const mpq_class q = i % 4 == 3 ? NearGridPoint(Exp, -30, 30, bits, choose) : RandomRational(random, choose);
         const LogarithmBounds b = BoundLog(RationalOf(q), bits);
         const mpq_class low = MpqOf(b.low), high = MpqOf(b.high);
         mpq_class ln;
@@ -198,6 +212,8 @@ TEST(ExactPrimitivesOracle, BoundExpHoldsTheExponentialWithinAFewUnits)
             y = y - mpz_class(y) + static_cast<unsigned long>(choose() % (4 * bits));
         if (!positive)
             y = -y;
+        if (i % 4 == 3)
+            y = positive ? NearGridPoint(Ln, 1, 150000, bits, choose) : NearGridPoint(Ln, 0.001, 1, bits, choose);
         const ExponentialBoundsOf b = BoundExp(RationalOf(y), bits);
         const mpq_class low = MpqOf(b.low), high = MpqOf(b.high);
         mpq_class e;
