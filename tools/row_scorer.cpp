@@ -10,6 +10,7 @@
 #include "wilks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace batch {
@@ -54,12 +55,13 @@ std::string PlainText(const wilks::DecimalValue& value, char separator)
 } // namespace
 
 RowScorer::RowScorer(const TableOptions& options, TableReport& report, CheckedOutput& out)
-    : options_(options), report_(report), out_(out), category_(options.TakesCategory()), age_(options.TakesAge())
+    : options_(options), report_(report), out_(out), category_(options.TakesCategory()), age_(options.TakesAge()),
+      spool_(out)
 {
 }
 
 void RowScorer::StartTable(const std::string& name, const TableColumns& columns, char delimiter,
-                           TextEncoding encoding, const TableRanking* ranking)
+                           TextEncoding encoding, TableRanking* ranking)
 {
     name_ = name;
     columns_ = &columns;
@@ -88,47 +90,45 @@ void RowScorer::Score(const Row& row, char separator)
     ReadRow(row);
     const Lifter lifter = LifterOf(row);
     ScoresOf(row, lifter);
-    PlaceOf(row, lifter);
+    if (ranking_ != nullptr)
+        EnterInRanking(row, lifter);
     WriteRow(row, lifter.kind);
     ++row_;
 }
 
-void RowScorer::Enter(const Row& row, char separator, TableRanking& ranking)
+void RowScorer::WriteLiteral(std::string_view bytes)
 {
-    separator_ = separator;
-    // Only the fields a place is decided by are taken apart.
-    int last = std::max({columns_->needed, columns_->event, columns_->equipment, columns_->age, columns_->ownPlace});
-    for (const int column : columns_->groupBy)
-        last = std::max(last, column);
-    fields_.clear();
-    if (!row.tooLong)
-        SplitRecord(row.text, delimiter_, fields_, static_cast<std::size_t>(last) + 1);
-    const std::uint64_t number = row_++;
-    const Lifter lifter = LifterOf(row);
-    if (lifter.kind != RowKind::Lifter || OutOfCompetition())
+    if (ranking_ != nullptr)
+        spool_.Start(false, false);
+    out_.Write(bytes);
+    if (ranking_ != nullptr)
+        spool_.Finish({}, nullptr, 0);
+    out_.EndRecord();
+}
+
+// A lifter with the ranked score, and not out of the competition, has a place to win.
+void RowScorer::EnterInRanking(const Row& row, const Lifter& lifter)
+{
+    spooledHasLifter_ = false;
+    if (lifter.kind != RowKind::Lifter || !numbersRead_ || OutOfCompetition())
         return;
-    wilks::ScoreSettings settings = lifter.settings;
-    settings.formula = *options_.rank.formula;
-    const std::string ageProblem = AgeInto(lifter, settings);
-    if (NoScore(settings.formula, lifter, ageProblem) != nullptr)
-        return;
-    wilks::ScoreInput& exact = entered_;
-    exact.settings = settings;
-    exact.sexIndex = lifter.sexIndex;
-    if (!wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, exact.bodyWeight) ||
-        !wilks::TryReadExactDecimal(lifter.total, separator_, exact.total))
-        return;
-    wilks::FormulaScore& score = enteredScore_;
-    if (settings.formula == wilks::Formula::Wilks) {
-        score = wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total, options_.precision,
-                                        separator_);
-    } else {
-        score.outcome = wilks::Outcome::Score;
-        score.scoreText = wilks::ExactScoreText(settings, lifter.sexIndex, exact.bodyWeight, exact.total,
-                                                options_.precision, separator_);
-    }
+    const std::size_t ranked = static_cast<std::size_t>(
+        std::find(options_.formulas.begin(), options_.formulas.end(), *options_.rank.formula) -
+        options_.formulas.begin());
+    const wilks::FormulaScore& score = scores_[ranked];
     if (score.outcome != wilks::Outcome::Score || score.scoreText.empty())
         return;
+    // The lifter's numbers kept only where the exact scores or the total needed to lead need them.
+    wilks::ScoreInput& exact = spooledLifter_;
+    const bool kept = options_.rank.exact || options_.rank.needed;
+    if (kept) {
+        exact.settings = lifter.settings;
+        exact.settings.formula = *options_.rank.formula;
+        exact.sexIndex = lifter.sexIndex;
+        AgeInto(lifter, exact.settings);
+        exact.bodyWeight = bodyWeight_;
+        exact.total = total_;
+    }
     groupScratch_.resize(columns_->groupBy.size());
     groupValues_.clear();
     for (std::size_t i = 0; i < columns_->groupBy.size(); ++i)
@@ -137,13 +137,17 @@ void RowScorer::Enter(const Row& row, char separator, TableRanking& ranking)
     entrant.group = &TableRanking::GroupKey(groupValues_, groupKey_);
     entrant.printed = score.scoreText;
     entrant.separator = separator_;
-    if (settings.units == wilks::Units::Pounds)
-        entrant.bodyWeight = wilks::PoundsToKilograms(exact.bodyWeight);
-    else
-        entrant.bodyWeight = exact.bodyWeight;
+    entrant.bodyWeight = &bodyWeight_;
+    wilks::DecimalValue kilograms;
+    if (lifter.settings.units == wilks::Units::Pounds) {
+        kilograms = wilks::PoundsToKilograms(bodyWeight_);
+        entrant.bodyWeight = &kilograms;
+    }
     entrant.line = row.line;
-    entrant.exact = &exact;
-    ranking.Add(number, entrant);
+    entrant.exact = kept ? &exact : nullptr;
+    ranking_->Add(row_, entrant);
+    spooledHasLifter_ = options_.rank.needed;
+    spooledLine_ = row.line;
 }
 
 void RowScorer::ReadRow(const Row& row)
@@ -182,7 +186,7 @@ RowScorer::Lifter RowScorer::LifterOf(const Row& row)
         report_.Complain(TableReport::FieldCount, Where(row) + status + " in " + Quoted(row.text));
         return Unscorable(std::move(status));
     }
-    const std::optional<sheet::Sex> sexRead = sheet::ReadSex(sex);
+    const std::optional<sheet::Sex> sexRead = Remember(lastSex_, sex, sheet::ReadSex);
     if (!sexRead) {
         const bool notUtf8 = encoding_ == TextEncoding::Utf8 && !IsUtf8(sex, false);
         report_.Complain(TableReport::UnknownSex, Where(row) + "unknown sex " + Quoted(sex) +
@@ -233,7 +237,7 @@ RowScorer::Lifter RowScorer::Unscorable(std::string status)
 void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
 {
     if (const std::string_view event = Trimmed(Cell(columns_->event, scratch_)); !event.empty()) {
-        const std::optional<sheet::Event> lifts = sheet::ReadEvent(event);
+        const std::optional<sheet::Event> lifts = Remember(lastEvent_, event, sheet::ReadEvent);
         const std::optional<wilks::Event> known = lifts ? EventOf(*lifts) : std::nullopt;
         if (!lifts) {
             lifter.problem = "unknown event " + Quoted(event);
@@ -249,7 +253,7 @@ void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
         }
     }
     if (const std::string_view equipment = Trimmed(Cell(columns_->equipment, scratch_)); !equipment.empty()) {
-        if (const std::optional<sheet::Equipment> read = sheet::ReadEquipment(equipment)) {
+        if (const std::optional<sheet::Equipment> read = Remember(lastEquipment_, equipment, sheet::ReadEquipment)) {
             lifter.settings.equipment =
                 *read == sheet::Equipment::Equipped ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
         } else {
@@ -298,9 +302,12 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
         status_ = lifter.problem;
         return;
     }
-    wilks::DecimalValue bodyWeight, total;
+    numbersRead_ = false;
+    wilks::DecimalValue& bodyWeight = bodyWeight_;
+    wilks::DecimalValue& total = total_;
     const bool weightRead = wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight);
     const bool totalRead = wilks::TryReadExactDecimal(lifter.total, separator_, total);
+    numbersRead_ = weightRead && totalRead;
     wilks::ScoreSettings settings = lifter.settings;
     const std::string ageProblem = AgeInto(lifter, settings);
     if (!ageProblem.empty()) {
@@ -311,16 +318,10 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
     for (std::size_t i = 0; i < scores_.size(); ++i) {
         settings.formula = options_.formulas[i];
         wilks::FormulaScore& score = scores_[i];
-        std::optional<std::string> ranked;
-        if (ranking_ != nullptr && settings.formula == *options_.rank.formula)
-            ranked = ranking_->PrintedOf(row_); // worked out already, by the first reading
         if (const std::string* none = NoScore(settings.formula, lifter, ageProblem)) {
             score.outcome = wilks::Outcome::Score; // no complaint about the numbers: the status says why
             if (why == nullptr)
                 why = none;
-        } else if (ranked) {
-            score.outcome = wilks::Outcome::Score;
-            score.scoreText = std::move(*ranked);
         } else if (settings.formula == wilks::Formula::Wilks) {
             score = wilks::ScoreWithFormula(settings, lifter.sexIndex, lifter.bodyWeight, lifter.total,
                                             options_.precision, separator_);
@@ -347,45 +348,65 @@ std::string RowScorer::AgeInto(const Lifter& lifter, wilks::ScoreSettings& setti
     return settings.age ? std::string() : "age " + Quoted(lifter.age) + " is not a whole number or n.5 from 0 to 200";
 }
 
-bool RowScorer::OutOfCompetition() const
+bool RowScorer::OutOfCompetition()
 {
-    std::string scratch;
-    const std::string folded = sheet::Folded(Cell(columns_->ownPlace, scratch));
-    return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
+    if (columns_->ownPlace < 0)
+        return false;
+    return Remember(lastPlace_, Cell(columns_->ownPlace, scratch_), [](std::string_view cell) {
+        const std::string folded = sheet::Folded(cell);
+        return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
+    });
 }
 
-// With --rank: the place the row won, the tie it was in (said after its status), and with
-// --needed the total it needs to lead its group alone.
-void RowScorer::PlaceOf(const Row& row, const Lifter& lifter)
+// A ranked row copied from the spool to `out`: the place it won, the tie it was in (said
+// after its status), and with --needed the total it needs to lead its group alone.
+void RowScorer::WritePlaced(const SpooledRow& spooled, std::uint64_t row, const TableRanking& ranking,
+                            CheckedOutput& out)
 {
-    place_.clear();
-    needed_.clear();
-    if (ranking_ == nullptr || lifter.kind != RowKind::Lifter)
+    if (!spooled.isRow) {
+        out.Write(spooled.text);
+        out.EndRecord();
         return;
-    const TableRanking::Standing standing = ranking_->StandingOf(row_);
-    if (standing.place == 0)
-        return;
-    place_ = std::to_string(standing.place);
-    if (!standing.tie.empty())
-        status_ += "; " + standing.tie;
-    if (!options_.rank.needed || standing.leadsAlone)
-        return;
-    wilks::ScoreSettings settings = lifter.settings;
-    settings.formula = *options_.rank.formula;
-    AgeInto(lifter, settings);
-    wilks::DecimalValue bodyWeight, total;
-    if (wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight) &&
-        wilks::TryReadExactDecimal(lifter.total, separator_, total))
-        needed_ = NeededTotal(lifter, settings, bodyWeight, total, row.line);
+    }
+    std::string* values = placedValues_; // kept from row to row
+    values[SpooledRow::Place].clear();
+    values[SpooledRow::Needed].clear();
+    values[SpooledRow::Status].assign(spooled.status);
+    const TableRanking::Standing standing = ranking.StandingOf(row);
+    if (standing.place != 0) {
+        char digits[24];
+        values[SpooledRow::Place].assign(digits, static_cast<std::size_t>(
+                                                     std::snprintf(digits, sizeof digits, "%llu",
+                                                                   static_cast<unsigned long long>(standing.place))));
+        if (!standing.tie.empty())
+            values[SpooledRow::Status] += "; " + standing.tie;
+        if (options_.rank.needed && !standing.leadsAlone && spooled.hasLifter)
+            values[SpooledRow::Needed] = NeededTotal(spooled.lifter, spooled.line, row, ranking);
+    }
+    // The holes in the order they come in the text.
+    int order[SpooledRow::kHoles] = {SpooledRow::Place, SpooledRow::Needed, SpooledRow::Status};
+    std::sort(std::begin(order), std::end(order), [&](int a, int b) { return spooled.holes[a] < spooled.holes[b]; });
+    std::size_t at = 0;
+    for (const int hole : order) {
+        if (spooled.holes[hole] == SpooledRow::kNone)
+            continue;
+        out.Write(std::string_view(spooled.text).substr(at, spooled.holes[hole] - at));
+        out.Write(AsCell(values[hole]));
+        at = spooled.holes[hole];
+    }
+    out.Write(std::string_view(spooled.text).substr(at));
+    out.EndRecord();
 }
 
 // The smallest multiple of --step, in the total column's unit, at which the lifter would
 // lead its group alone, the body weight as it is; empty when no total up to 10,000,000
 // would.
-std::string RowScorer::NeededTotal(const Lifter& lifter, const wilks::ScoreSettings& settings,
-                                   const wilks::DecimalValue& bodyWeight, const wilks::DecimalValue& total,
-                                   long long line)
+std::string RowScorer::NeededTotal(const wilks::ScoreInput& lifter, long long line, std::uint64_t row,
+                                   const TableRanking& ranking) const
 {
+    const wilks::ScoreSettings& settings = lifter.settings;
+    const wilks::DecimalValue& bodyWeight = lifter.bodyWeight;
+    const wilks::DecimalValue& total = lifter.total;
     const wilks::DecimalValue& step = options_.rank.step;
     const auto multiple = [&](std::uint64_t k) { // k x step, exactly
         wilks::Natural product = wilks::Natural::FromDigits(step.digits);
@@ -444,7 +465,7 @@ std::string RowScorer::NeededTotal(const Lifter& lifter, const wilks::ScoreSetti
                                                 options_.precision, '.');
             }
         }
-        return ranking_->WouldLeadAlone(row_, printed, '.', kilograms, line, &exact);
+        return ranking.WouldLeadAlone(row, printed, '.', kilograms, line, &exact);
     };
     const std::optional<std::uint64_t> k = SmallestAhead(now, most, ahead);
     return k ? PlainText(multiple(*k), separator_) : std::string();
@@ -470,34 +491,41 @@ void RowScorer::ReportUnreadable(const Row& row, const Lifter& lifter, bool weig
 // stays blank; a row that is no lifter keeps its bytes.
 void RowScorer::WriteRow(const Row& row, RowKind kind)
 {
+    if (ranking_ != nullptr) {
+        if (kind != RowKind::Lifter)
+            spooledHasLifter_ = false;
+        spool_.Start(true, spooledHasLifter_);
+    }
     if (kind != RowKind::Blank) {
         if (row.tooLong || (columns_->inPlace && kind != RowKind::NotALifter)) {
             WriteFilledIn();
         } else {
-            out_.Write(row.text);
+            Emit(row.text);
             for (std::size_t f = fields_.size(); f < columns_->width; ++f)
-                out_.Write(std::string_view(&delimiter_, 1));
+                Emit(std::string_view(&delimiter_, 1));
         }
         for (std::size_t i = 0; i < scores_.size(); ++i) {
             if (columns_->scores[i] < 0) {
-                out_.Write(std::string_view(&delimiter_, 1));
-                WriteCell(scores_[i].scoreText);
+                Emit(std::string_view(&delimiter_, 1));
+                Emit(AsCell(scores_[i].scoreText));
             }
         }
         if (options_.rank.formula && columns_->place < 0) {
-            out_.Write(std::string_view(&delimiter_, 1));
-            WriteCell(place_);
+            Emit(std::string_view(&delimiter_, 1));
+            Hole(SpooledRow::Place, {});
         }
         if (options_.rank.needed && columns_->neededTotal < 0) {
-            out_.Write(std::string_view(&delimiter_, 1));
-            WriteCell(needed_);
+            Emit(std::string_view(&delimiter_, 1));
+            Hole(SpooledRow::Needed, {});
         }
         if (columns_->status < 0) {
-            out_.Write(std::string_view(&delimiter_, 1));
-            WriteCell(status_);
+            Emit(std::string_view(&delimiter_, 1));
+            Hole(SpooledRow::Status, status_);
         }
     }
-    out_.Write(row.end);
+    Emit(row.end);
+    if (ranking_ != nullptr)
+        spool_.Finish(status_, spooledHasLifter_ ? &spooledLifter_ : nullptr, spooledLine_);
     out_.EndRecord();
 }
 
@@ -510,30 +538,42 @@ void RowScorer::WriteFilledIn()
     count = std::max(count, static_cast<std::size_t>(std::max(columns_->place, columns_->neededTotal) + 1));
     for (std::size_t f = 0; f < count; ++f) {
         if (f > 0)
-            out_.Write(std::string_view(&delimiter_, 1));
+            Emit(std::string_view(&delimiter_, 1));
         const auto at = std::find(columns_->scores.begin(), columns_->scores.end(), static_cast<int>(f));
         if (at != columns_->scores.end())
-            WriteCell(scores_[static_cast<std::size_t>(at - columns_->scores.begin())].scoreText);
+            Emit(AsCell(scores_[static_cast<std::size_t>(at - columns_->scores.begin())].scoreText));
         else if (columns_->status == static_cast<int>(f))
-            WriteCell(status_);
+            Hole(SpooledRow::Status, status_);
         else if (columns_->place == static_cast<int>(f))
-            WriteCell(place_);
+            Hole(SpooledRow::Place, {});
         else if (columns_->neededTotal == static_cast<int>(f))
-            WriteCell(needed_);
+            Hole(SpooledRow::Needed, {});
         else if (f < fields_.size())
-            out_.Write(fields_[f]);
+            Emit(fields_[f]);
     }
 }
 
-void RowScorer::WriteCell(std::string_view value)
+void RowScorer::Emit(std::string_view text) { out_.Write(text); }
+
+// An unranked table has its status written here (a place or total needed has no column then).
+void RowScorer::Hole(SpooledRow::Hole hole, const std::string& value)
+{
+    if (ranking_ != nullptr)
+        spool_.Hole(hole);
+    else
+        out_.Write(AsCell(value));
+}
+
+// A cell's value as written: as AsField writes it, with no copy for a plain one (a score, "ОК").
+std::string_view RowScorer::AsCell(std::string_view value)
 {
     bool plain = value.empty() || (value.front() != ' ' && value.back() != ' ');
     for (std::size_t i = 0; plain && i < value.size(); ++i)
         plain = value[i] != delimiter_ && value[i] != '"' && value[i] != '\r' && value[i] != '\n';
-    if (plain) // as AsField would write it, with no copy: a score, "ОК"
-        out_.Write(value);
-    else
-        out_.Write(AsField(value, delimiter_));
+    if (plain)
+        return value;
+    cellScratch_ = AsField(value, delimiter_);
+    return cellScratch_;
 }
 
 std::string_view RowScorer::Cell(int column, std::string& scratch) const

@@ -222,21 +222,7 @@ inline void CutOffTail(int fd, std::size_t tail)
 #endif
 }
 
-// Where a regular file is read from now, to come back to it: -1 for anything else (a
-// pipe, a terminal), which can be read only once.
-inline long long ReadingPosition(int fd)
-{
-#ifdef _WIN32
-    const long long at = ::_lseeki64(fd, 0, SEEK_CUR);
-    return ::_isatty(fd) ? -1 : at;
-#else
-    struct stat s;
-    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode))
-        return -1;
-    return static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
-#endif
-}
-
+// Reads on from `position` of a file that can seek (a temporary file).
 inline bool ReadFrom(int fd, long long position)
 {
 #ifdef _WIN32

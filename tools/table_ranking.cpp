@@ -84,6 +84,35 @@ TableRanking::Key TableRanking::KeyOf(const wilks::DecimalValue& value, int scal
     return kLongKey + static_cast<Key>(long_.size() - 1);
 }
 
+// A printed score's key: the fixed form ("-412.0937", as many places as the precision)
+// read straight into its whole number; any other through its exact value.
+TableRanking::Key TableRanking::PrintedKey(std::string_view text, char separator)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    std::int64_t whole = 0;
+    int digits = 0, places = -1;
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == separator && places < 0) {
+            places = 0;
+        } else if (c >= '0' && c <= '9' && digits < 18) {
+            whole = whole * 10 + (c - '0');
+            ++digits;
+            if (places >= 0)
+                ++places;
+        } else {
+            places = -2; // not the fixed form
+            break;
+        }
+    }
+    if (places == -1)
+        places = 0;
+    if (places == scoreScale_ && digits > 0)
+        return negative ? -whole : whole;
+    wilks::DecimalValue value;
+    return wilks::TryReadExactDecimal(text, separator, value) ? KeyOf(value, scoreScale_) : 0;
+}
+
 wilks::DecimalValue TableRanking::ValueOf(Key key, int scale) const
 {
     if (key < kLongKey / 2)
@@ -121,15 +150,6 @@ int TableRanking::CompareWeights(std::size_t a, std::size_t b) const
     return Compare(entries_[a].bodyWeight, entries_[b].bodyWeight, kWeightScale);
 }
 
-bool TableRanking::Ahead(std::size_t a, std::size_t b) const
-{
-    if (const int score = CompareScores(a, b); score != 0)
-        return score > 0;
-    if (const int weight = CompareWeights(a, b); weight != 0)
-        return weight < 0;
-    return entries_[a].line < entries_[b].line;
-}
-
 void TableRanking::Add(std::uint64_t row, const Entrant& entrant)
 {
     auto group = groups_.find(*entrant.group);
@@ -142,10 +162,9 @@ void TableRanking::Add(std::uint64_t row, const Entrant& entrant)
     entry.row = static_cast<std::uint32_t>(row);
     entry.line = entrant.line;
     separator_ = entrant.separator;
-    wilks::DecimalValue printed;
-    if (!options_.rank.exact && wilks::TryReadExactDecimal(entrant.printed, entrant.separator, printed))
-        entry.score = KeyOf(printed, scoreScale_);
-    entry.bodyWeight = KeyOf(entrant.bodyWeight, kWeightScale);
+    if (!options_.rank.exact)
+        entry.score = PrintedKey(entrant.printed, entrant.separator);
+    entry.bodyWeight = KeyOf(*entrant.bodyWeight, kWeightScale);
     entries_.push_back(entry);
     if (options_.rank.exact)
         exact_.push_back(*entrant.exact);
@@ -157,17 +176,17 @@ void TableRanking::Decide(std::vector<std::string>& tieMessages, std::size_t mes
     const auto line = [this](std::size_t i) { return entries_[i].line; };
     const auto scores = [this](std::size_t a, std::size_t b) { return CompareScores(a, b); };
     const auto weights = [this](std::size_t a, std::size_t b) { return CompareWeights(a, b); };
-    placings_ = PlacesInOrder(SortedForPlaces(), group, line, scores, weights,
+    const std::vector<std::uint32_t> order = SortedForPlaces();
+    placings_ = PlacesInOrder(order, group, line, scores, weights,
                               options_.rank.shareTies ? TieRule::Share : TieRule::RowOrder);
+    // Each group's first two in that order.
     best_.assign(groups_.size(), {kNone, kNone});
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        auto& [first, second] = best_[entries_[i].group];
-        if (first == kNone || Ahead(i, first)) {
-            second = first;
-            first = i;
-        } else if (second == kNone || Ahead(i, second)) {
-            second = i;
-        }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto& [first, second] = best_[entries_[order[i]].group];
+        if (first == kNone)
+            first = order[i];
+        else if (second == kNone)
+            second = order[i];
     }
     // Each tie once: from the contender on its first line.
     std::size_t ties = 0;
@@ -245,9 +264,16 @@ std::string TableRanking::TieMessage(const Tie& tie) const
 
 std::size_t TableRanking::EntryOf(std::uint64_t row) const
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), row,
-                                     [](const Entry& e, std::uint64_t r) { return e.row < r; });
-    return at == entries_.end() || at->row != row ? kNone : static_cast<std::size_t>(at - entries_.begin());
+    // Usually at or just after the entry of the last row asked for: from there on; otherwise
+    // by halving.
+    if (cursor_ > entries_.size() || (cursor_ > 0 && entries_[cursor_ - 1].row >= row))
+        cursor_ = static_cast<std::size_t>(
+            std::lower_bound(entries_.begin(), entries_.end(), row,
+                             [](const Entry& e, std::uint64_t r) { return e.row < r; }) -
+            entries_.begin());
+    while (cursor_ < entries_.size() && entries_[cursor_].row < row)
+        ++cursor_;
+    return cursor_ < entries_.size() && entries_[cursor_].row == row ? cursor_ : kNone;
 }
 
 std::size_t TableRanking::EntryAtLine(std::uint64_t line) const
@@ -256,14 +282,6 @@ std::size_t TableRanking::EntryAtLine(std::uint64_t line) const
         return static_cast<std::uint64_t>(e.line) < l;
     });
     return static_cast<std::size_t>(at - entries_.begin());
-}
-
-std::optional<std::string> TableRanking::PrintedOf(std::uint64_t row) const
-{
-    const std::size_t index = options_.rank.exact ? kNone : EntryOf(row);
-    if (index == kNone || entries_[index].score < kLongKey / 2)
-        return std::nullopt;
-    return Written(ValueOf(entries_[index].score, scoreScale_));
 }
 
 TableRanking::Standing TableRanking::StandingOf(std::uint64_t row) const

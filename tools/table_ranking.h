@@ -1,7 +1,7 @@
 // The places of a table's rows by one score (wilks-batch --table --rank), by the rules of
-// places.h. The table is read twice: the first time each row that can win a place is added
-// here, the places are decided at the end, and the second time each row is written with
-// its place, its tie and the rival it must pass to lead.
+// places.h: each row that can win a place is added here as it is scored, the places are
+// decided once the table is read, and then each row is written with its place, its tie and
+// the rival it must pass to lead.
 //
 // What is kept of a lifter is its group's number, its row and line, and its score and body
 // weight, each in 64 bits where it fits (a printed score of up to 18 digits, a body weight
@@ -15,6 +15,7 @@
 #include "table_options.h"
 
 #include <climits>
+#include <deque>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ public:
         const std::string* group = nullptr; // its group's values, joined by GroupKey
         std::string_view printed;        // the score as written, with `separator`
         char separator = '.';
-        wilks::DecimalValue bodyWeight;  // in kilograms
+        const wilks::DecimalValue* bodyWeight = nullptr; // in kilograms
         long long line = 0;
         const wilks::ScoreInput* exact = nullptr; // the lifter's numbers, when exact scores are compared
     };
@@ -50,9 +51,6 @@ public:
         bool leadsAlone = false;
     };
     Standing StandingOf(std::uint64_t row) const;
-    // The score the row was ranked by, as printed, when its key holds it (a score that
-    // fits in 18 digits, compared as printed): the second reading need not work it out again.
-    std::optional<std::string> PrintedOf(std::uint64_t row) const;
 
     // Whether a lifter of `row`'s group with this score and body weight would lead it alone
     // (the lifter of `row` itself left out): what the total needed to lead is searched by.
@@ -68,11 +66,11 @@ private:
     using Key = std::int64_t;
     static constexpr Key kLongKey = INT64_MIN / 2;
     Key KeyOf(const wilks::DecimalValue& value, int scale);
+    Key PrintedKey(std::string_view text, char separator);
     int Compare(Key a, Key b, int scale) const;
     wilks::DecimalValue ValueOf(Key key, int scale) const;
     int CompareScores(std::size_t a, std::size_t b) const;
     int CompareWeights(std::size_t a, std::size_t b) const;
-    bool Ahead(std::size_t a, std::size_t b) const; // a before b in its group's order
     std::size_t EntryOf(std::uint64_t row) const;    // npos for a row with no place to win
     std::size_t EntryAtLine(std::uint64_t line) const;
     std::string Written(const wilks::DecimalValue& value) const;
@@ -91,7 +89,8 @@ private:
     char separator_ = '.';
     std::unordered_map<std::string, std::uint32_t> groups_;
     std::vector<std::string> groupNames_; // for the messages
-    std::vector<Entry> entries_;          // in the order of their rows
+    std::deque<Entry> entries_;           // in the order of their rows (a deque: never moved as it grows)
+    mutable std::size_t cursor_ = 0;      // where the last row asked for was: rows are asked for in order
     std::vector<wilks::DecimalValue> long_;
     std::vector<wilks::ScoreInput> exact_;  // with --rank-on exact: one per entry
     Placings placings_;                     // one place per entry; the ties

@@ -21,7 +21,7 @@ constexpr std::size_t kTiesNamed = 100; // on standard error; the status column 
 } // namespace
 
 TableScorer::TableScorer(const TableOptions& options, CheckedOutput& out)
-    : options_(options), out_(out), report_(out), rows_(options, report_, out)
+    : options_(options), out_(out), report_(out), rows_(options, report_, out), scorer_(&rows_)
 {
 }
 
@@ -53,10 +53,10 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     return ending;
 }
 
-TableScorer::Ending TableScorer::ReadTable(RecordReader& reader, const TableRanking* ranking)
+TableScorer::Ending TableScorer::ReadTable(RecordReader& reader)
 {
     Ending ending = Ending::Good;
-    if (!ReadHeader(reader, ending, ranking))
+    if (!ReadHeader(reader, ending))
         return ending;
     Row row;
     RecordReader::Result result;
@@ -81,12 +81,12 @@ TableScorer::Ending TableScorer::ReadTable(RecordReader& reader, const TableRank
     out_.Flush();
     if (out_.Failed())
         return Ending::OutputFailed;
-    return malformed_ || rows_.Malformed() ? Ending::Bad : Ending::Good;
+    return malformed_ || scorer_->Malformed() ? Ending::Bad : Ending::Good;
 }
 
 // The header: its delimiter, its columns, the encoding the table is written back in, and
 // the decimal separator when it is known from the start.
-bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending, const TableRanking* ranking)
+bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending)
 {
     Row header;
     const RecordReader::Result result = reader.NextHeader(header, delimiter_);
@@ -111,7 +111,7 @@ bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending, const TableRa
     }
     out_.WriteWindows1251(encoding_ == TextEncoding::Windows1251);
     WriteHeader(header, reader.HadByteOrderMark());
-    rows_.StartTable(name_, columns_, delimiter_, encoding_, ranking);
+    scorer_->StartTable(name_, columns_, delimiter_, encoding_, ranking_);
     return true;
 }
 
@@ -133,118 +133,87 @@ bool TableScorer::FindColumns(const Row& header, Ending& ending)
         ending = Ending::NoColumns;
         return false;
     }
-    if (!separatorKnown_)
-        StartSeparator(cells);
+    StartSeparator(cells);
     return true;
 }
 
-
+// The rows scored as they come, into a spool with the holes their places will fill, and
+// entered in the ranking; once the table is read, the places decided and the spool copied
+// out with them.
 TableScorer::Ending TableScorer::RankTable(int fd)
 {
-    Ending ending = Ending::Good;
-    long long start = 0;
-    const int source = Rereadable(fd, start, ending);
-    if (source < 0)
-        return ending;
+    const int spool = OpenTemporaryFile();
+    if (spool < 0) {
+        report_.Say(name_ + ": no temporary file could be made to keep the rows until their places are known: " +
+                    std::strerror(errno));
+        return Ending::Bad;
+    }
     TableRanking ranking(options_);
-    const bool entered = EnterRows(source, start, ranking, ending);
-    if (entered) {
-        std::vector<std::string> ties;
-        ranking.Decide(ties, kTiesNamed);
-        for (const std::string& tie : ties)
-            report_.Say(name_ + ": " + tie);
-        if (ReadFrom(source, start)) {
-            RecordReader reader(source, *this, options_.encoding);
-            ending = ReadTable(reader, &ranking);
-        } else {
-            report_.Say(name_ + ": " + std::strerror(errno));
+    CheckedOutput spoolOutput(spool);
+    RowScorer spooled(options_, report_, spoolOutput);
+    scorer_ = &spooled;
+    ranking_ = &ranking;
+    Ending ending;
+    {
+        RecordReader reader(fd, *this, options_.encoding);
+        ending = ReadTable(reader);
+    }
+    scorer_ = &rows_;
+    ranking_ = nullptr;
+    if (ending == Ending::Good || ending == Ending::Bad) {
+        if (!spoolOutput.Flush() || !ReadFrom(spool, 0)) {
+            report_.Say(name_ + ": the rows could not be kept in a temporary file until their places are known: " +
+                        std::strerror(errno));
             ending = Ending::Bad;
+        } else {
+            std::vector<std::string> ties;
+            ranking.Decide(ties, kTiesNamed);
+            for (const std::string& tie : ties)
+                report_.Say(name_ + ": " + tie);
+            if (!WritePlaced(spool, spooled, ranking))
+                ending = out_.Failed() ? Ending::OutputFailed : Ending::Bad;
         }
     }
-    if (source != fd)
-        CloseFile(source);
-    separatorKnown_ = false;
+    CloseFile(spool);
     return ending;
 }
 
-// The input itself when it is a regular file; otherwise a temporary copy of it.
-int TableScorer::Rereadable(int fd, long long& start, Ending& ending)
+// The spool copied to the output, each row with its place.
+bool TableScorer::WritePlaced(int spool, RowScorer& rows, const TableRanking& ranking)
 {
-    start = ReadingPosition(fd);
-    if (start >= 0)
-        return fd;
-    start = 0;
-    const int copy = OpenTemporaryFile();
-    const auto fail = [&](const char* what) {
-        report_.Say(name_ + ": the table is read twice to rank it, and " + what + ": " + std::strerror(errno));
-        if (copy >= 0)
-            CloseFile(copy);
-        ending = Ending::Bad;
-        return -1;
-    };
-    if (copy < 0)
-        return fail("no temporary file could be made for it");
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const long n = ReadSome(fd, buffer.data(), buffer.size());
-        if (n < 0)
-            return fail("it could not be read");
-        if (n == 0)
+    std::string buffer;
+    std::size_t at = 0;
+    std::uint64_t row = 0;
+    SpooledRow spooled;
+    std::vector<char> chunk(1 << 16);
+    for (bool more = true;;) {
+        std::size_t start = at;
+        if (spooled.ReadFrom(buffer, at)) {
+            rows.WritePlaced(spooled, row, ranking, out_);
+            row += spooled.isRow ? 1 : 0;
+            if (out_.Failed())
+                return false;
+            continue;
+        }
+        at = start;
+        if (!more)
             break;
-        for (long done = 0; done < n;) {
-            const long written = WriteSome(copy, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (written <= 0)
-                return fail("its temporary copy could not be written");
-            done += written;
-        }
-    }
-    if (!ReadFrom(copy, 0))
-        return fail("its temporary copy could not be read");
-    return copy;
-}
-
-// The first reading, which writes nothing and says nothing the second reading will not
-// say again: the columns, the decimal separator (where the header leaves it open, from the
-// first row that shows one, the whole table looked through), and every lifter's entry for
-// the places. False, with the ending, when the header has not the columns needed.
-bool TableScorer::EnterRows(int source, long long start, TableRanking& ranking, Ending& ending)
-{
-    TableReport silent(out_, true);
-    RowScorer rows(options_, silent, out_);
-    Row row;
-    // The header of a reading from the start; false when there is none to read (the second
-    // reading then says why).
-    const auto header = [&](RecordReader& reader, bool& good) {
-        good = true;
-        if (reader.NextHeader(row, delimiter_) != RecordReader::Result::Record)
+        buffer.erase(0, at); // what is read and not yet a whole record
+        at = 0;
+        const long n = ReadSome(spool, chunk.data(), chunk.size());
+        if (n < 0) {
+            report_.Say(name_ + ": the rows kept in a temporary file could not be read back: " + std::strerror(errno));
             return false;
-        encoding_ = reader.Encoding();
-        good = FindColumns(row, ending);
-        rows.StartTable(name_, columns_, delimiter_, encoding_);
-        return good;
-    };
-    bool good = true;
-    if (!separatorKnown_) {
-        RecordReader reader(source, *this, options_.encoding);
-        if (!header(reader, good))
-            return good;
-        while (!separatorDecided_ && reader.Next(row) == RecordReader::Result::Record) {
-            if (const char shown = rows.SeparatorShown(row); shown != 0) {
-                separator_ = shown;
-                separatorDecided_ = true;
-            }
         }
-        separatorDecided_ = separatorKnown_ = true; // no row showing one: the header's
-
-        if (!ReadFrom(source, start))
-            return true; // the second reading cannot start either: it says so
+        more = n > 0;
+        buffer.append(chunk.data(), static_cast<std::size_t>(n));
     }
-    RecordReader reader(source, *this, options_.encoding);
-    if (!header(reader, good))
-        return good;
-    while (reader.Next(row) == RecordReader::Result::Record)
-        rows.Enter(row, separator_, ranking);
-    return true;
+    out_.Flush();
+    if (at != buffer.size()) {
+        report_.Say(name_ + ": the rows kept in a temporary file came back cut short");
+        return false;
+    }
+    return !out_.Failed();
 }
 
 // The decimal separator as the header leaves it: the one given; "." in a comma-separated
@@ -296,10 +265,10 @@ void TableScorer::WriteHeader(const Row& header, bool byteOrderMark)
 void TableScorer::Take(Row& row)
 {
     if (separatorDecided_) {
-        rows_.Score(row, separator_);
+        scorer_->Score(row, separator_);
         return;
     }
-    if (const char found = rows_.SeparatorShown(row); found != 0) {
+    if (const char found = scorer_->SeparatorShown(row); found != 0) {
         separator_ = found;
         separatorDecided_ = true;
     }
@@ -315,7 +284,7 @@ void TableScorer::ScoreHeldRows()
 {
     separatorDecided_ = true;
     for (const Row& row : held_) {
-        rows_.Score(row, separator_);
+        scorer_->Score(row, separator_);
         if (out_.Failed())
             break;
     }
@@ -340,8 +309,7 @@ void TableScorer::WriteLateNewline()
         held_.back().end += "\n";
         return;
     }
-    out_.Write("\n");
-    out_.EndRecord();
+    scorer_->WriteLiteral("\n");
 }
 
 } // namespace batch

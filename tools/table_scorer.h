@@ -37,15 +37,13 @@ private:
     using Row = RecordReader::Record;
 
     bool BeforeWait() override;
-    Ending ReadTable(RecordReader& reader, const TableRanking* ranking = nullptr);
-    bool ReadHeader(RecordReader& reader, Ending& ending, const TableRanking* ranking);
+    Ending ReadTable(RecordReader& reader);
+    bool ReadHeader(RecordReader& reader, Ending& ending);
     bool FindColumns(const Row& header, Ending& ending);
 
-    // --rank: the table read twice, first for the places, then to be written with them; an
-    // input that can be read only once is kept in a temporary file for that.
+    // --rank: the rows kept in a temporary file until their places are known.
     Ending RankTable(int fd);
-    int Rereadable(int fd, long long& start, Ending& ending);
-    bool EnterRows(int source, long long start, TableRanking& ranking, Ending& ending);
+    bool WritePlaced(int spool, RowScorer& rows, const TableRanking& ranking);
     void StartSeparator(const std::vector<std::string_view>& cells);
     std::string EncodingNote(TextEncoding encoding, std::string_view header) const;
     void WriteHeader(const Row& header, bool byteOrderMark);
@@ -60,6 +58,8 @@ private:
     CheckedOutput& out_;
     TableReport report_;
     RowScorer rows_;
+    RowScorer* scorer_;                 // rows_, or a ranked table's spooling one
+    TableRanking* ranking_ = nullptr;   // a ranked table's
 
     // The table being read.
     std::string name_;
@@ -67,7 +67,6 @@ private:
     char delimiter_ = ',';
     char separator_ = '.';
     bool separatorDecided_ = true;
-    bool separatorKnown_ = false; // decided by a first reading of the whole table
     TableColumns columns_;
     std::vector<Row> held_;
     std::size_t heldBytes_ = 0;
