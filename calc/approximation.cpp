@@ -163,7 +163,9 @@ std::optional<RoundedDecimal> DecideRounding(Approximation a, int digits, int si
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (!a.IsUsable() || digits < 0 || significant < 0 || significant > 15)
+    // With fewer significant digits than places, a value below 1 keeps its significant
+    // digits rather than its places: the exact path's (the programs always keep three more).
+    if (!a.IsUsable() || digits < 0 || significant < digits || significant > 15)
         return std::nullopt;
     const double error = Widened(a.error);
     const double magnitude = std::fabs(a.value);

@@ -252,8 +252,10 @@ FormulaScore WilksScore(const ScoreSettings& settings, int sexIndex, std::string
         result.outcome = Outcome::Score;
         score = s;
     }
-    result.scoreText = settings.ageAdjusted
-                           ? AgeAdjustedWilksText(*score, AgeCoefficient(settings.age), precision, separator)
+    // An age coefficient of 1 (no age, 23 to 40) leaves the calculator's own text.
+    const Coefficient& age = AgeCoefficient(settings.age);
+    result.scoreText = settings.ageAdjusted && !(age.exact == Rational(1))
+                           ? AgeAdjustedWilksText(*score, age, precision, separator)
                            : FormatFixed(*score, precision, precision + 3, separator);
     return result;
 }

@@ -79,10 +79,54 @@ const char* RepeatedFormula(const std::vector<wilks::Formula>& formulas)
 
 } // namespace
 
+// --rank F, --group-by C[,C...]|none, --rank-on printed|exact, --ties share|order, --step S.
+int ParseRankOption(std::string_view name, std::string_view value, Options& options)
+{
+    RankOptions& rank = options.tableOptions.rank;
+    if (name == "--rank") {
+        std::vector<wilks::Formula> formula;
+        if (!ParseFormulas(value, formula) || formula.size() != 1)
+            return Usage(std::string("--rank takes one formula: ") + kFormulaNames + ", not '" + Escaped(value) + "'");
+        rank.formula = formula[0];
+    } else if (name == "--group-by") {
+        for (std::string_view rest = value;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view column = rest.substr(0, comma);
+            if (column == "none")
+                rank.defaultGroups = false;
+            else if (!column.empty())
+                rank.groupBy.emplace_back(column);
+            else
+                return Usage("--group-by takes column names separated by commas, or none, not '" + Escaped(value) +
+                             "'");
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    } else if (name == "--rank-on") {
+        if (value != "printed" && value != "exact")
+            return Usage("--rank-on takes printed or exact, not '" + Escaped(value) + "'");
+        rank.exact = value == "exact";
+    } else if (name == "--ties") {
+        if (value != "share" && value != "order")
+            return Usage("--ties takes share or order, not '" + Escaped(value) + "'");
+        rank.shareTies = value == "share";
+    } else if (name == "--step") {
+        wilks::DecimalValue step;
+        if (!wilks::TryReadExactDecimal(value, '.', step) || step.digits.empty() || step.negative ||
+            step.digits.size() > 9 || step.exponent < -9 || step.exponent > 6)
+            return Usage("--step takes a weight above 0 with \".\" as its separator, such as 2.5 or 0.5, not '" +
+                         Escaped(value) + "'");
+        rank.step = step;
+    }
+    return 0;
+}
+
 int ParseOptions(int argc, char** argv, Options& options, bool& help)
 {
     options.separator = wilks::DecimalSeparatorFromEnvironment();
-    bool onlyFiles = false;
+    options.tableOptions.rank.step = {false, "25", -1}; // 2.5
+    bool onlyFiles = false, rankGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -110,8 +154,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             (arg == "--table" ? options.table : options.tableOptions.overwrite) = true;
             continue;
         }
-        if (arg == "--age-adjusted") {
-            options.settings.ageAdjusted = true;
+        if (arg == "--age-adjusted" || arg == "--needed") {
+            (arg == "--needed" ? options.tableOptions.rank.needed : options.settings.ageAdjusted) = true;
             continue;
         }
         std::string_view name = arg, value;
@@ -128,8 +172,10 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
                               : name == "--equipment-column" ? &options.tableOptions.equipmentColumn
                               : name == "--age-column"       ? &options.tableOptions.ageColumn
                                                              : nullptr;
+        const bool rankOption = name == "--rank" || name == "--group-by" || name == "--rank-on" || name == "--ties" ||
+                                name == "--step";
         if (name != "--precision" && name != "--separator" && name != "--formula" && name != "--units" &&
-            name != "--event" && name != "--equipment" && name != "--encoding" && column == nullptr)
+            name != "--event" && name != "--equipment" && name != "--encoding" && column == nullptr && !rankOption)
             return Usage("unknown option '" + Escaped(arg) + "'");
         if (!hasValue) {
             if (i + 1 >= argc)
@@ -151,6 +197,11 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
             return Usage("--event takes sbd, bench, squat or deadlift, not '" + Escaped(value) + "'");
         if (name == "--equipment" && !ParseEquipment(value, options.settings.equipment))
             return Usage("--equipment takes raw or equipped, not '" + Escaped(value) + "'");
+        if (rankOption) {
+            if (const int status = ParseRankOption(name, value, options); status != 0)
+                return status;
+            rankGiven = true;
+        }
         if (name == "--encoding" && !ParseEncoding(value, options.encoding))
             return Usage("--encoding takes utf-8, utf-16 or windows-1251, not '" + Escaped(value) + "'");
         if (name == "--separator")
@@ -161,8 +212,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
     }
     if (options.files.empty())
         options.files.emplace_back("-");
-    if (options.formulas.empty())
-        options.formulas.push_back(wilks::Formula::Wilks);
+    if (options.formulas.empty()) // Wilks, or the score the table is ranked by
+        options.formulas.push_back(options.tableOptions.rank.formula.value_or(wilks::Formula::Wilks));
     if (const char* repeated = RepeatedFormula(options.formulas))
         return Usage(std::string("--formula names ") + repeated + " twice: each formula is scored once");
     const bool wilksInKilograms = options.formulas.size() == 1 && options.formulas[0] == wilks::Formula::Wilks &&
@@ -173,6 +224,14 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help)
         return Usage("--hex is for lines, not --table");
     if (options.tableOptions.overwrite && !options.table)
         return Usage("--overwrite goes with --table");
+    RankOptions& rank = options.tableOptions.rank;
+    if ((rankGiven || rank.needed) && !rank.formula)
+        return Usage("--group-by, --rank-on, --ties, --needed and --step go with --rank");
+    if (rank.formula && !options.table)
+        return Usage("--rank places the rows of a table in their groups: give --table (lines have no groups)");
+    if (rank.formula && std::find(options.formulas.begin(), options.formulas.end(), *rank.formula) ==
+                            options.formulas.end())
+        options.formulas.push_back(*rank.formula); // the score ranked by is shown
     if (std::find(options.formulas.begin(), options.formulas.end(), wilks::Formula::IpfGl) != options.formulas.end() &&
         !wilks::IpfGlHasCoefficients(options.settings.event))
         return Usage("--formula gl has coefficients for --event sbd and bench only");

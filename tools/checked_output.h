@@ -29,6 +29,11 @@ public:
         else
             buffer_.append(text);
     }
+    // The bytes gathered and not yet written, and a change to them within the record not yet
+    // ended (a length written ahead of what it measures): text as given, never converted.
+    std::size_t Pending() const { return buffer_.size(); }
+    void Patch(std::size_t at, std::string_view bytes) { buffer_.replace(at, bytes.size(), bytes); }
+
     // Called after each whole record (a line, or a table's record of several lines): writes
     // out once enough has gathered, so that what has been written always ends with a whole
     // record.

@@ -103,10 +103,10 @@ bool DelimiterFinder::Inside() const
     return false;
 }
 
-void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields)
+void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields, std::size_t most)
 {
     fields.clear();
-    for (std::size_t start = 0;;) {
+    for (std::size_t start = 0; fields.size() < most;) {
         const std::size_t end = FieldEnd(record, delimiter, start);
         fields.push_back(record.substr(start, end - start));
         if (end == record.size())

@@ -53,8 +53,10 @@ private:
 };
 
 // The fields of a whole record (line ends inside quotes included, its own end not), each
-// as written, quotes included. A record of nothing is one empty field.
-void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields);
+// as written, quotes included. A record of nothing is one empty field. With `most`, only
+// the first `most` fields are taken apart.
+void SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields,
+                 std::size_t most = std::string_view::npos);
 
 // A field's value: a quoted field without its quotes and with its doubled quotes single
 // (written into `scratch`); an unquoted one, and one whose quote never closes, as it is.

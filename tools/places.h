@@ -19,9 +19,11 @@
 // The scorer and the page's binding both place by this file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -30,23 +32,95 @@ namespace batch {
 enum class TieRule { Share, RowOrder };
 enum class TieDecided { No, ByBodyWeight, Shared, ByRowOrder };
 
-struct Contender {
-    std::uint32_t group = 0; // the same number for the rows of one group
-    std::uint64_t line = 0;  // where its row starts: the rows' order
+// A contender in a tie at what is compared: how the tie was decided for it, and the lines of
+// the others in it.
+struct Tie {
+    std::size_t contender = 0;
+    TieDecided decided = TieDecided::No;
+    std::vector<std::uint64_t> with;
 };
 
-struct Placing {
-    std::uint64_t place = 0;              // 0: not placed
-    TieDecided tie = TieDecided::No;      // how a tie at what is compared was decided
-    std::vector<std::uint64_t> tiedWith;  // the lines of the others it tied with
+struct Placings {
+    std::vector<std::uint32_t> places; // one per contender, from 1
+    std::vector<Tie> ties;             // the contenders in a tie, in the order of their indices
 };
 
-// The contenders' placings, in their order. `compareScores(i, j)` and
-// `compareBodyWeights(i, j)` give -1, 0 or 1 for contenders i and j (indices into
-// `contenders`), what is compared and the weights; a higher score is ahead, a lower weight.
-std::vector<Placing> Place(const std::vector<Contender>& contenders,
-                           const std::function<int(std::size_t, std::size_t)>& compareScores,
-                           const std::function<int(std::size_t, std::size_t)>& compareBodyWeights, TieRule rule);
+// The contenders numbered from 0 in the order of the rules: group by group, the higher score
+// first, then the lighter lifter, then the earlier line. `group(i)` is its group's number,
+// `line(i)` where its row starts, `compareScores(i, j)` and `compareWeights(i, j)` -1, 0 or 1
+// for what is compared and for the body weights.
+template <class Group, class Line, class CompareScores, class CompareWeights>
+std::vector<std::uint32_t> OrderOfPlaces(std::size_t count, Group group, Line line, CompareScores compareScores,
+                                         CompareWeights compareWeights)
+{
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (group(a) != group(b))
+            return group(a) < group(b);
+        if (const int score = compareScores(a, b); score != 0)
+            return score > 0;
+        if (const int weight = compareWeights(a, b); weight != 0)
+            return weight < 0;
+        return line(a) < line(b);
+    });
+    return order;
+}
+
+// The places of the contenders in that order (OrderOfPlaces, or a faster sort of the same
+// order), and their ties.
+template <class Group, class Line, class CompareScores, class CompareWeights>
+Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Line line, CompareScores compareScores,
+                       CompareWeights compareWeights, TieRule rule)
+{
+    const std::size_t count = order.size();
+    Placings result;
+    result.places.resize(count);
+    for (std::size_t first = 0; first < count;) {
+        // One group: [first, end).
+        std::size_t end = first + 1;
+        while (end < count && group(order[end]) == group(order[first]))
+            ++end;
+        for (std::size_t i = first; i < end;) {
+            // A run equal at what is compared: [i, tieEnd).
+            std::size_t tieEnd = i + 1;
+            while (tieEnd < end && compareScores(order[i], order[tieEnd]) == 0)
+                ++tieEnd;
+            for (std::size_t k = i; k < tieEnd; ++k) {
+                const bool sameWeightBefore = k > i && compareWeights(order[k - 1], order[k]) == 0;
+                const bool sameWeightAfter = k + 1 < tieEnd && compareWeights(order[k], order[k + 1]) == 0;
+                result.places[order[k]] = rule == TieRule::Share && sameWeightBefore
+                                              ? result.places[order[k - 1]]
+                                              : static_cast<std::uint32_t>(k - first + 1);
+                if (tieEnd - i == 1)
+                    continue;
+                Tie tie;
+                tie.contender = order[k];
+                tie.decided = !(sameWeightBefore || sameWeightAfter) ? TieDecided::ByBodyWeight
+                              : rule == TieRule::Share              ? TieDecided::Shared
+                                                                    : TieDecided::ByRowOrder;
+                for (std::size_t other = i; other < tieEnd; ++other)
+                    if (other != k)
+                        tie.with.push_back(line(order[other]));
+                std::sort(tie.with.begin(), tie.with.end());
+                result.ties.push_back(std::move(tie));
+            }
+            i = tieEnd;
+        }
+        first = end;
+    }
+    std::sort(result.ties.begin(), result.ties.end(),
+              [](const Tie& a, const Tie& b) { return a.contender < b.contender; });
+    return result;
+}
+
+template <class Group, class Line, class CompareScores, class CompareWeights>
+Placings Place(std::size_t count, Group group, Line line, CompareScores compareScores, CompareWeights compareWeights,
+               TieRule rule)
+{
+    return PlacesInOrder(OrderOfPlaces(count, group, line, compareScores, compareWeights), group, line, compareScores,
+                         compareWeights, rule);
+}
 
 // The smallest whole k above `below` for which `ahead(k)` holds, ahead being false up to
 // some k and true from there on (a score rises with the total); nothing when it is still

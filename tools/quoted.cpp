@@ -1,5 +1,7 @@
 #include "quoted.h"
 
+#include "text_encodings.h"
+
 #include <cstdio>
 
 namespace batch {
@@ -8,24 +10,8 @@ namespace {
 // The length of the well-formed UTF-8 character at the start of `s`, 0 when there is none.
 std::size_t Utf8CharLength(std::string_view s)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF; // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-    else
-        return 0;
-    if (s.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
+    const int length = Utf8Length(s);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 // Characters that show nothing, or nothing but a space: a byte-order mark in the middle

@@ -2,12 +2,15 @@
 
 #include "csv.h"
 #include "formula_options.h"
+#include "natural.h"
+#include "places.h"
 #include "quoted.h"
 #include "sheet_columns.h"
 #include "text_encodings.h"
 #include "wilks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace batch {
@@ -26,20 +29,46 @@ std::string_view Trimmed(std::string_view value)
     return value;
 }
 
+// A weight as the number reader takes it: "6025E-1".
+std::string ReaderText(const wilks::DecimalValue& value)
+{
+    if (value.digits.empty())
+        return "0";
+    return (value.negative ? "-" : "") + value.digits + "E" + std::to_string(value.exponent);
+}
+
+// A whole number of steps as a table writes a weight: "602,5", "600".
+std::string PlainText(const wilks::DecimalValue& value, char separator)
+{
+    if (value.digits.empty())
+        return "0";
+    std::string text = value.digits;
+    if (value.exponent >= 0)
+        return text.append(static_cast<std::size_t>(value.exponent), '0');
+    const std::size_t places = static_cast<std::size_t>(-value.exponent);
+    if (text.size() <= places)
+        text.insert(0, places + 1 - text.size(), '0');
+    text.insert(text.size() - places, 1, separator);
+    return text;
+}
+
 } // namespace
 
 RowScorer::RowScorer(const TableOptions& options, TableReport& report, CheckedOutput& out)
-    : options_(options), report_(report), out_(out), category_(options.TakesCategory()), age_(options.TakesAge())
+    : options_(options), report_(report), out_(out), category_(options.TakesCategory()), age_(options.TakesAge()),
+      spool_(out)
 {
 }
 
 void RowScorer::StartTable(const std::string& name, const TableColumns& columns, char delimiter,
-                           TextEncoding encoding)
+                           TextEncoding encoding, TableRanking* ranking)
 {
     name_ = name;
     columns_ = &columns;
     delimiter_ = delimiter;
     encoding_ = encoding;
+    ranking_ = ranking;
+    row_ = 0;
     malformed_ = false;
 }
 
@@ -61,7 +90,64 @@ void RowScorer::Score(const Row& row, char separator)
     ReadRow(row);
     const Lifter lifter = LifterOf(row);
     ScoresOf(row, lifter);
+    if (ranking_ != nullptr)
+        EnterInRanking(row, lifter);
     WriteRow(row, lifter.kind);
+    ++row_;
+}
+
+void RowScorer::WriteLiteral(std::string_view bytes)
+{
+    if (ranking_ != nullptr)
+        spool_.Start(false, false);
+    out_.Write(bytes);
+    if (ranking_ != nullptr)
+        spool_.Finish({}, nullptr, 0);
+    out_.EndRecord();
+}
+
+// A lifter with the ranked score, and not out of the competition, has a place to win.
+void RowScorer::EnterInRanking(const Row& row, const Lifter& lifter)
+{
+    spooledHasLifter_ = false;
+    if (lifter.kind != RowKind::Lifter || !numbersRead_ || OutOfCompetition())
+        return;
+    const std::size_t ranked = static_cast<std::size_t>(
+        std::find(options_.formulas.begin(), options_.formulas.end(), *options_.rank.formula) -
+        options_.formulas.begin());
+    const wilks::FormulaScore& score = scores_[ranked];
+    if (score.outcome != wilks::Outcome::Score || score.scoreText.empty())
+        return;
+    // The lifter's numbers kept only where the exact scores or the total needed to lead need them.
+    wilks::ScoreInput& exact = spooledLifter_;
+    const bool kept = options_.rank.exact || options_.rank.needed;
+    if (kept) {
+        exact.settings = lifter.settings;
+        exact.settings.formula = *options_.rank.formula;
+        exact.sexIndex = lifter.sexIndex;
+        AgeInto(lifter, exact.settings);
+        exact.bodyWeight = bodyWeight_;
+        exact.total = total_;
+    }
+    groupScratch_.resize(columns_->groupBy.size());
+    groupValues_.clear();
+    for (std::size_t i = 0; i < columns_->groupBy.size(); ++i)
+        groupValues_.push_back(Trimmed(Cell(columns_->groupBy[i], groupScratch_[i])));
+    TableRanking::Entrant entrant;
+    entrant.group = &TableRanking::GroupKey(groupValues_, groupKey_);
+    entrant.printed = score.scoreText;
+    entrant.separator = separator_;
+    entrant.bodyWeight = &bodyWeight_;
+    wilks::DecimalValue kilograms;
+    if (lifter.settings.units == wilks::Units::Pounds) {
+        kilograms = wilks::PoundsToKilograms(bodyWeight_);
+        entrant.bodyWeight = &kilograms;
+    }
+    entrant.line = row.line;
+    entrant.exact = kept ? &exact : nullptr;
+    ranking_->Add(row_, entrant);
+    spooledHasLifter_ = options_.rank.needed;
+    spooledLine_ = row.line;
 }
 
 void RowScorer::ReadRow(const Row& row)
@@ -100,7 +186,7 @@ RowScorer::Lifter RowScorer::LifterOf(const Row& row)
         report_.Complain(TableReport::FieldCount, Where(row) + status + " in " + Quoted(row.text));
         return Unscorable(std::move(status));
     }
-    const std::optional<sheet::Sex> sexRead = sheet::ReadSex(sex);
+    const std::optional<sheet::Sex> sexRead = Remember(lastSex_, sex, sheet::ReadSex);
     if (!sexRead) {
         const bool notUtf8 = encoding_ == TextEncoding::Utf8 && !IsUtf8(sex, false);
         report_.Complain(TableReport::UnknownSex, Where(row) + "unknown sex " + Quoted(sex) +
@@ -151,7 +237,7 @@ RowScorer::Lifter RowScorer::Unscorable(std::string status)
 void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
 {
     if (const std::string_view event = Trimmed(Cell(columns_->event, scratch_)); !event.empty()) {
-        const std::optional<sheet::Event> lifts = sheet::ReadEvent(event);
+        const std::optional<sheet::Event> lifts = Remember(lastEvent_, event, sheet::ReadEvent);
         const std::optional<wilks::Event> known = lifts ? EventOf(*lifts) : std::nullopt;
         if (!lifts) {
             lifter.problem = "unknown event " + Quoted(event);
@@ -167,7 +253,7 @@ void RowScorer::CategoryOf(const Row& row, Lifter& lifter)
         }
     }
     if (const std::string_view equipment = Trimmed(Cell(columns_->equipment, scratch_)); !equipment.empty()) {
-        if (const std::optional<sheet::Equipment> read = sheet::ReadEquipment(equipment)) {
+        if (const std::optional<sheet::Equipment> read = Remember(lastEquipment_, equipment, sheet::ReadEquipment)) {
             lifter.settings.equipment =
                 *read == sheet::Equipment::Equipped ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
         } else {
@@ -216,18 +302,17 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
         status_ = lifter.problem;
         return;
     }
-    wilks::DecimalValue bodyWeight, total;
+    numbersRead_ = false;
+    wilks::DecimalValue& bodyWeight = bodyWeight_;
+    wilks::DecimalValue& total = total_;
     const bool weightRead = wilks::TryReadExactDecimal(lifter.bodyWeight, separator_, bodyWeight);
     const bool totalRead = wilks::TryReadExactDecimal(lifter.total, separator_, total);
+    numbersRead_ = weightRead && totalRead;
     wilks::ScoreSettings settings = lifter.settings;
-    std::string ageProblem;
-    if (!lifter.age.empty()) {
-        settings.age = wilks::ReadAge(lifter.age, separator_);
-        if (!settings.age) {
-            ageProblem = "age " + Quoted(lifter.age) + " is not a whole number or n.5 from 0 to 200";
-            report_.Complain(TableReport::BadAge, Where(row) + ageProblem);
-            malformed_ = true;
-        }
+    const std::string ageProblem = AgeInto(lifter, settings);
+    if (!ageProblem.empty()) {
+        report_.Complain(TableReport::BadAge, Where(row) + ageProblem);
+        malformed_ = true;
     }
     const std::string* why = nullptr; // the first formula's reason for no score
     for (std::size_t i = 0; i < scores_.size(); ++i) {
@@ -255,6 +340,137 @@ void RowScorer::ScoresOf(const Row& row, const Lifter& lifter)
         ReportUnreadable(row, lifter, weightRead, totalRead);
 }
 
+std::string RowScorer::AgeInto(const Lifter& lifter, wilks::ScoreSettings& settings) const
+{
+    if (lifter.age.empty())
+        return {};
+    settings.age = wilks::ReadAge(lifter.age, separator_);
+    return settings.age ? std::string() : "age " + Quoted(lifter.age) + " is not a whole number or n.5 from 0 to 200";
+}
+
+bool RowScorer::OutOfCompetition()
+{
+    if (columns_->ownPlace < 0)
+        return false;
+    return Remember(lastPlace_, Cell(columns_->ownPlace, scratch_), [](std::string_view cell) {
+        const std::string folded = sheet::Folded(cell);
+        return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
+    });
+}
+
+// A ranked row copied from the spool to `out`: the place it won, the tie it was in (said
+// after its status), and with --needed the total it needs to lead its group alone.
+void RowScorer::WritePlaced(const SpooledRow& spooled, std::uint64_t row, const TableRanking& ranking,
+                            CheckedOutput& out)
+{
+    if (!spooled.isRow) {
+        out.Write(spooled.text);
+        out.EndRecord();
+        return;
+    }
+    std::string* values = placedValues_; // kept from row to row
+    values[SpooledRow::Place].clear();
+    values[SpooledRow::Needed].clear();
+    values[SpooledRow::Status].assign(spooled.status);
+    const TableRanking::Standing standing = ranking.StandingOf(row);
+    if (standing.place != 0) {
+        char digits[24];
+        values[SpooledRow::Place].assign(digits, static_cast<std::size_t>(
+                                                     std::snprintf(digits, sizeof digits, "%llu",
+                                                                   static_cast<unsigned long long>(standing.place))));
+        if (!standing.tie.empty())
+            values[SpooledRow::Status] += "; " + standing.tie;
+        if (options_.rank.needed && !standing.leadsAlone && spooled.hasLifter)
+            values[SpooledRow::Needed] = NeededTotal(spooled.lifter, spooled.line, row, ranking);
+    }
+    // The holes in the order they come in the text.
+    int order[SpooledRow::kHoles] = {SpooledRow::Place, SpooledRow::Needed, SpooledRow::Status};
+    std::sort(std::begin(order), std::end(order), [&](int a, int b) { return spooled.holes[a] < spooled.holes[b]; });
+    std::size_t at = 0;
+    for (const int hole : order) {
+        if (spooled.holes[hole] == SpooledRow::kNone)
+            continue;
+        out.Write(std::string_view(spooled.text).substr(at, spooled.holes[hole] - at));
+        out.Write(AsCell(values[hole]));
+        at = spooled.holes[hole];
+    }
+    out.Write(std::string_view(spooled.text).substr(at));
+    out.EndRecord();
+}
+
+// The smallest multiple of --step, in the total column's unit, at which the lifter would
+// lead its group alone, the body weight as it is; empty when no total up to 10,000,000
+// would.
+std::string RowScorer::NeededTotal(const wilks::ScoreInput& lifter, long long line, std::uint64_t row,
+                                   const TableRanking& ranking) const
+{
+    const wilks::ScoreSettings& settings = lifter.settings;
+    const wilks::DecimalValue& bodyWeight = lifter.bodyWeight;
+    const wilks::DecimalValue& total = lifter.total;
+    const wilks::DecimalValue& step = options_.rank.step;
+    const auto multiple = [&](std::uint64_t k) { // k x step, exactly
+        wilks::Natural product = wilks::Natural::FromDigits(step.digits);
+        product.MultiplyAdd(static_cast<std::uint32_t>(k % 1000000000u));
+        wilks::Natural high = wilks::Natural::FromDigits(step.digits);
+        high.MultiplyAdd(static_cast<std::uint32_t>(k / 1000000000u));
+        high.MultiplyByPowerOfTen(9);
+        wilks::DecimalValue value{false, (product + high).ToDigits(), step.exponent};
+        if (value.digits == "0")
+            value.digits.clear();
+        while (!value.digits.empty() && value.digits.back() == '0') {
+            value.digits.pop_back();
+            ++value.exponent;
+        }
+        return value;
+    };
+    // Whole steps in the total now, and in 10,000,000: floor(value / step).
+    const auto steps = [&](const wilks::DecimalValue& value) -> std::uint64_t {
+        if (value.negative || value.digits.empty())
+            return 0;
+        wilks::Natural top = wilks::Natural::FromDigits(value.digits), bottom = wilks::Natural::FromDigits(step.digits);
+        const long long shift = value.exponent - step.exponent;
+        if (shift > 30)
+            return std::uint64_t(1) << 62;
+        if (shift >= 0)
+            top.MultiplyByPowerOfTen(static_cast<int>(shift));
+        else
+            bottom.MultiplyByPowerOfTen(static_cast<int>(-shift));
+        wilks::Natural quotient, remainder;
+        wilks::Natural::Divide(top, bottom, quotient, remainder);
+        return quotient.BitLength() > 62 ? std::uint64_t(1) << 62 : std::stoull(quotient.ToDigits());
+    };
+    const std::uint64_t most = steps({false, "1", 7});
+    const std::uint64_t now = steps(total);
+    if (now >= most)
+        return {};
+    wilks::ScoreInput exact;
+    exact.settings = settings;
+    exact.sexIndex = lifter.sexIndex;
+    exact.bodyWeight = bodyWeight;
+    const wilks::DecimalValue kilograms =
+        settings.units == wilks::Units::Pounds ? wilks::PoundsToKilograms(bodyWeight) : bodyWeight;
+    const auto ahead = [&](std::uint64_t k) {
+        exact.total = multiple(k);
+        std::string printed;
+        if (!options_.rank.exact) {
+            if (settings.formula == wilks::Formula::Wilks) {
+                const wilks::FormulaScore score =
+                    wilks::ScoreWithFormula(settings, lifter.sexIndex, ReaderText(bodyWeight), ReaderText(exact.total),
+                                            options_.precision, '.');
+                if (score.outcome != wilks::Outcome::Score)
+                    return false;
+                printed = score.scoreText;
+            } else {
+                printed = wilks::ExactScoreText(settings, lifter.sexIndex, bodyWeight, exact.total,
+                                                options_.precision, '.');
+            }
+        }
+        return ranking.WouldLeadAlone(row, printed, '.', kilograms, line, &exact);
+    };
+    const std::optional<std::uint64_t> k = SmallestAhead(now, most, ahead);
+    return k ? PlainText(multiple(*k), separator_) : std::string();
+}
+
 // The numbers that could not be read, named with their text (an empty one is not: a
 // disqualified lifter's total is left empty).
 void RowScorer::ReportUnreadable(const Row& row, const Lifter& lifter, bool weightRead, bool totalRead)
@@ -275,26 +491,41 @@ void RowScorer::ReportUnreadable(const Row& row, const Lifter& lifter, bool weig
 // stays blank; a row that is no lifter keeps its bytes.
 void RowScorer::WriteRow(const Row& row, RowKind kind)
 {
+    if (ranking_ != nullptr) {
+        if (kind != RowKind::Lifter)
+            spooledHasLifter_ = false;
+        spool_.Start(true, spooledHasLifter_);
+    }
     if (kind != RowKind::Blank) {
         if (row.tooLong || (columns_->inPlace && kind != RowKind::NotALifter)) {
             WriteFilledIn();
         } else {
-            out_.Write(row.text);
+            Emit(row.text);
             for (std::size_t f = fields_.size(); f < columns_->width; ++f)
-                out_.Write(std::string_view(&delimiter_, 1));
+                Emit(std::string_view(&delimiter_, 1));
         }
         for (std::size_t i = 0; i < scores_.size(); ++i) {
             if (columns_->scores[i] < 0) {
-                out_.Write(std::string_view(&delimiter_, 1));
-                WriteCell(scores_[i].scoreText);
+                Emit(std::string_view(&delimiter_, 1));
+                Emit(AsCell(scores_[i].scoreText));
             }
         }
+        if (options_.rank.formula && columns_->place < 0) {
+            Emit(std::string_view(&delimiter_, 1));
+            Hole(SpooledRow::Place, {});
+        }
+        if (options_.rank.needed && columns_->neededTotal < 0) {
+            Emit(std::string_view(&delimiter_, 1));
+            Hole(SpooledRow::Needed, {});
+        }
         if (columns_->status < 0) {
-            out_.Write(std::string_view(&delimiter_, 1));
-            WriteCell(status_);
+            Emit(std::string_view(&delimiter_, 1));
+            Hole(SpooledRow::Status, status_);
         }
     }
-    out_.Write(row.end);
+    Emit(row.end);
+    if (ranking_ != nullptr)
+        spool_.Finish(status_, spooledHasLifter_ ? &spooledLifter_ : nullptr, spooledLine_);
     out_.EndRecord();
 }
 
@@ -304,28 +535,45 @@ void RowScorer::WriteFilledIn()
     for (const int column : columns_->scores)
         count = std::max(count, static_cast<std::size_t>(column + 1));
     count = std::max(count, static_cast<std::size_t>(columns_->status + 1));
+    count = std::max(count, static_cast<std::size_t>(std::max(columns_->place, columns_->neededTotal) + 1));
     for (std::size_t f = 0; f < count; ++f) {
         if (f > 0)
-            out_.Write(std::string_view(&delimiter_, 1));
+            Emit(std::string_view(&delimiter_, 1));
         const auto at = std::find(columns_->scores.begin(), columns_->scores.end(), static_cast<int>(f));
         if (at != columns_->scores.end())
-            WriteCell(scores_[static_cast<std::size_t>(at - columns_->scores.begin())].scoreText);
+            Emit(AsCell(scores_[static_cast<std::size_t>(at - columns_->scores.begin())].scoreText));
         else if (columns_->status == static_cast<int>(f))
-            WriteCell(status_);
+            Hole(SpooledRow::Status, status_);
+        else if (columns_->place == static_cast<int>(f))
+            Hole(SpooledRow::Place, {});
+        else if (columns_->neededTotal == static_cast<int>(f))
+            Hole(SpooledRow::Needed, {});
         else if (f < fields_.size())
-            out_.Write(fields_[f]);
+            Emit(fields_[f]);
     }
 }
 
-void RowScorer::WriteCell(std::string_view value)
+void RowScorer::Emit(std::string_view text) { out_.Write(text); }
+
+// An unranked table has its status written here (a place or total needed has no column then).
+void RowScorer::Hole(SpooledRow::Hole hole, const std::string& value)
+{
+    if (ranking_ != nullptr)
+        spool_.Hole(hole);
+    else
+        out_.Write(AsCell(value));
+}
+
+// A cell's value as written: as AsField writes it, with no copy for a plain one (a score, "ОК").
+std::string_view RowScorer::AsCell(std::string_view value)
 {
     bool plain = value.empty() || (value.front() != ' ' && value.back() != ' ');
     for (std::size_t i = 0; plain && i < value.size(); ++i)
         plain = value[i] != delimiter_ && value[i] != '"' && value[i] != '\r' && value[i] != '\n';
-    if (plain) // as AsField would write it, with no copy: a score, "ОК"
-        out_.Write(value);
-    else
-        out_.Write(AsField(value, delimiter_));
+    if (plain)
+        return value;
+    cellScratch_ = AsField(value, delimiter_);
+    return cellScratch_;
 }
 
 std::string_view RowScorer::Cell(int column, std::string& scratch) const

@@ -3,10 +3,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <csignal>
 #include <cstdio>
@@ -215,6 +219,37 @@ inline void CutOffTail(int fd, std::size_t tail)
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= static_cast<off_t>(tail) && at <= s.st_size && ::ftruncate(fd, at - static_cast<off_t>(tail)) == 0)
         ::lseek(fd, at - static_cast<off_t>(tail), SEEK_SET);
+#endif
+}
+
+// Reads on from `position` of a file that can seek (a temporary file).
+inline bool ReadFrom(int fd, long long position)
+{
+#ifdef _WIN32
+    return ::_lseeki64(fd, position, SEEK_SET) == position;
+#else
+    return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+#endif
+}
+
+// A temporary file, already removed from its folder ($TMPDIR, else /tmp; Windows: its own
+// temporary folder), open for reading and writing: -1 with errno set when none can be made.
+inline int OpenTemporaryFile()
+{
+#ifdef _WIN32
+    char* name = ::_tempnam(nullptr, "wilks-batch-");
+    if (name == nullptr)
+        return -1;
+    const int fd = ::_open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+    std::free(name);
+    return fd;
+#else
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/wilks-batch-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    return fd;
 #endif
 }
 

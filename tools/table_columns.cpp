@@ -5,6 +5,7 @@
 #include "sheet_columns.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace batch {
 
@@ -115,9 +116,39 @@ void FindResultColumns(const std::vector<std::string_view>& cells, const std::ve
     };
     for (const wilks::Formula formula : options.formulas)
         columns.scores.push_back(place(ColumnOf(formula, options), TitleOf(formula, options)));
+    if (const std::optional<wilks::Formula> ranked = options.rank.formula) {
+        // In the table's language: Russian beside a header with Cyrillic names.
+        const bool russian = std::any_of(cells.begin(), cells.end(), [](std::string_view cell) {
+            return cell.find_first_of("\xD0\xD1") != std::string_view::npos;
+        });
+        const std::string formula = " (" + TitleOf(*ranked, options) + ")";
+        columns.place = place(sheet::Column::Other, (russian ? "Место" : "Place") + formula);
+        if (options.rank.needed)
+            columns.neededTotal = place(sheet::Column::Other, (russian ? "Нужно для 1-го места" : "Needed to lead") + formula);
+    }
     columns.status = place(sheet::Column::Status, "Status");
-    columns.inPlace = columns.status >= 0 ||
+    columns.inPlace = columns.status >= 0 || columns.place >= 0 || columns.neededTotal >= 0 ||
                       std::any_of(columns.scores.begin(), columns.scores.end(), [](int column) { return column >= 0; });
+}
+
+// The columns a ranking reads: the table's own place column (its DQ marks) and the columns
+// of the groups.
+void FindRankColumns(const std::vector<std::string_view>& cells, const std::vector<sheet::ColumnName>& names,
+                     const TableOptions& options, TableColumns& columns, Problems& problems)
+{
+    if (!options.rank.formula)
+        return;
+    columns.ownPlace = sheet::FindColumn(names, sheet::Column::Place, sheet::Unit::Unnamed).index;
+    if (options.rank.defaultGroups)
+        columns.groupBy = {columns.sex, columns.event, columns.equipment};
+    for (const std::string& given : options.rank.groupBy) {
+        const sheet::Found found = sheet::FindNamedColumn(cells, given);
+        if (!found.rivals.empty())
+            problems.twice += "\n  to group by, \"" + Escaped(given) + "\": " + Listed(cells, found.rivals);
+        else if (found.index < 0)
+            problems.missing += "\n  to group by: \"" + Escaped(given) + "\" (given)";
+        columns.groupBy.push_back(found.index);
+    }
 }
 
 } // namespace
@@ -133,6 +164,7 @@ bool FindTableColumns(const std::vector<std::string_view>& cells, const TableOpt
     Problems problems;
     FindLifterColumns(cells, names, options, columns, problems);
     FindResultColumns(cells, names, options, columns, problems);
+    FindRankColumns(cells, names, options, columns, problems);
     columns.needed = std::max(columns.sex, std::max(columns.bodyWeight, columns.total));
     problem.clear();
     if (!problems.missing.empty()) {

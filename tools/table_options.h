@@ -5,10 +5,22 @@
 #include "line_reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace batch {
+
+// Places (--rank): by what, in which groups, and how ties are decided.
+struct RankOptions {
+    std::optional<wilks::Formula> formula; // none: no places
+    bool defaultGroups = true;             // sex x event x equipment, before the columns below
+    std::vector<std::string> groupBy;      // further columns by name
+    bool exact = false;                    // the exact scores compared, not the printed ones
+    bool shareTies = true;                 // a tie left after body weight shares its place; else the row order
+    bool needed = false;                   // the total each lifter needs to lead
+    wilks::DecimalValue step;              // that total's multiple, in the total column's unit
+};
 
 struct TableOptions {
     std::vector<wilks::Formula> formulas; // each at most once
@@ -21,6 +33,7 @@ struct TableOptions {
     EncodingChoice encoding = EncodingChoice::Detect;
     // Column names given by options; empty: found by the usual names.
     std::string sexColumn, bodyWeightColumn, totalColumn, eventColumn, equipmentColumn, ageColumn;
+    RankOptions rank;
 
     // Whether a formula asked takes the age coefficient: then every row's age is read.
     bool TakesAge() const

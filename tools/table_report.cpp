@@ -30,6 +30,8 @@ void TableReport::Complain(Kind kind, const std::string& message)
 
 void TableReport::Say(const std::string& message)
 {
+    if (silent_)
+        return;
     out_.Flush();
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }

@@ -13,7 +13,8 @@ namespace batch {
 
 class TableReport {
 public:
-    explicit TableReport(CheckedOutput& out) : out_(out) {}
+    // A silent report says nothing: for a first reading whose rows are read again.
+    explicit TableReport(CheckedOutput& out, bool silent = false) : out_(out), silent_(silent) {}
 
     enum Kind { NotANumber, FieldCount, UnknownSex, BadAge, LongRow, UnclosedQuote, TooLong, kKinds };
 
@@ -38,6 +39,7 @@ public:
 
 private:
     CheckedOutput& out_;
+    bool silent_;
     long long counts_[kKinds] = {};
     std::vector<std::string> notUnderstood_; // "event: value", each named once
     long long moreNotUnderstood_ = 0; // cells with a value beyond the first ten named

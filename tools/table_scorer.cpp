@@ -1,6 +1,7 @@
 #include "table_scorer.h"
 
 #include "csv.h"
+#include "system_io.h"
 #include "text_encodings.h"
 
 #include <algorithm>
@@ -15,11 +16,12 @@ namespace {
 
 constexpr const char* kProgram = "wilks-batch";
 constexpr std::size_t kLookAheadRows = 1000;
+constexpr std::size_t kTiesNamed = 100; // on standard error; the status column names every one
 
 } // namespace
 
 TableScorer::TableScorer(const TableOptions& options, CheckedOutput& out)
-    : options_(options), out_(out), report_(out), rows_(options, report_, out)
+    : options_(options), out_(out), report_(out), rows_(options, report_, out), scorer_(&rows_)
 {
 }
 
@@ -30,8 +32,12 @@ TableScorer::Ending TableScorer::ScoreTable(int fd, const std::string& name)
     malformed_ = false;
     Ending ending;
     try {
-        RecordReader reader(fd, *this, options_.encoding);
-        ending = ReadTable(reader);
+        if (options_.rank.formula) {
+            ending = RankTable(fd);
+        } else {
+            RecordReader reader(fd, *this, options_.encoding);
+            ending = ReadTable(reader);
+        }
     } catch (const std::bad_alloc&) {
         held_.clear();
         out_.Flush(); // the whole records only: the one being written is lost with its row
@@ -75,7 +81,7 @@ TableScorer::Ending TableScorer::ReadTable(RecordReader& reader)
     out_.Flush();
     if (out_.Failed())
         return Ending::OutputFailed;
-    return malformed_ || rows_.Malformed() ? Ending::Bad : Ending::Good;
+    return malformed_ || scorer_->Malformed() ? Ending::Bad : Ending::Good;
 }
 
 // The header: its delimiter, its columns, the encoding the table is written back in, and
@@ -96,6 +102,21 @@ bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending)
                                                          : Ending::OutputFailed;
         return false;
     }
+    if (!FindColumns(header, ending))
+        return false;
+    if (header.unclosedQuote) {
+        report_.Complain(TableReport::UnclosedQuote, name_ + ":1: a quote opened in the header never closes: "
+                                                             "read as text, and the rows after it each by itself");
+        malformed_ = true;
+    }
+    out_.WriteWindows1251(encoding_ == TextEncoding::Windows1251);
+    WriteHeader(header, reader.HadByteOrderMark());
+    scorer_->StartTable(name_, columns_, delimiter_, encoding_, ranking_);
+    return true;
+}
+
+bool TableScorer::FindColumns(const Row& header, Ending& ending)
+{
     if (header.tooLong) {
         report_.Say(name_ + ":1: the header row is too long: over 16 MB (16777216 bytes)");
         ending = Ending::NoColumns;
@@ -112,16 +133,87 @@ bool TableScorer::ReadHeader(RecordReader& reader, Ending& ending)
         ending = Ending::NoColumns;
         return false;
     }
-    if (header.unclosedQuote) {
-        report_.Complain(TableReport::UnclosedQuote, name_ + ":1: a quote opened in the header never closes: "
-                                                             "read as text, and the rows after it each by itself");
-        malformed_ = true;
-    }
-    out_.WriteWindows1251(encoding_ == TextEncoding::Windows1251);
-    WriteHeader(header, reader.HadByteOrderMark());
-    rows_.StartTable(name_, columns_, delimiter_, encoding_);
     StartSeparator(cells);
     return true;
+}
+
+// The rows scored as they come, into a spool with the holes their places will fill, and
+// entered in the ranking; once the table is read, the places decided and the spool copied
+// out with them.
+TableScorer::Ending TableScorer::RankTable(int fd)
+{
+    const int spool = OpenTemporaryFile();
+    if (spool < 0) {
+        report_.Say(name_ + ": no temporary file could be made to keep the rows until their places are known: " +
+                    std::strerror(errno));
+        return Ending::Bad;
+    }
+    TableRanking ranking(options_);
+    CheckedOutput spoolOutput(spool);
+    RowScorer spooled(options_, report_, spoolOutput);
+    scorer_ = &spooled;
+    ranking_ = &ranking;
+    Ending ending;
+    {
+        RecordReader reader(fd, *this, options_.encoding);
+        ending = ReadTable(reader);
+    }
+    scorer_ = &rows_;
+    ranking_ = nullptr;
+    if (ending == Ending::Good || ending == Ending::Bad) {
+        if (!spoolOutput.Flush() || !ReadFrom(spool, 0)) {
+            report_.Say(name_ + ": the rows could not be kept in a temporary file until their places are known: " +
+                        std::strerror(errno));
+            ending = Ending::Bad;
+        } else {
+            std::vector<std::string> ties;
+            ranking.Decide(ties, kTiesNamed);
+            for (const std::string& tie : ties)
+                report_.Say(name_ + ": " + tie);
+            if (!WritePlaced(spool, spooled, ranking))
+                ending = out_.Failed() ? Ending::OutputFailed : Ending::Bad;
+        }
+    }
+    CloseFile(spool);
+    return ending;
+}
+
+// The spool copied to the output, each row with its place.
+bool TableScorer::WritePlaced(int spool, RowScorer& rows, const TableRanking& ranking)
+{
+    std::string buffer;
+    std::size_t at = 0;
+    std::uint64_t row = 0;
+    SpooledRow spooled;
+    std::vector<char> chunk(1 << 16);
+    for (bool more = true;;) {
+        std::size_t start = at;
+        if (spooled.ReadFrom(buffer, at)) {
+            rows.WritePlaced(spooled, row, ranking, out_);
+            row += spooled.isRow ? 1 : 0;
+            if (out_.Failed())
+                return false;
+            continue;
+        }
+        at = start;
+        if (!more)
+            break;
+        buffer.erase(0, at); // what is read and not yet a whole record
+        at = 0;
+        const long n = ReadSome(spool, chunk.data(), chunk.size());
+        if (n < 0) {
+            report_.Say(name_ + ": the rows kept in a temporary file could not be read back: " + std::strerror(errno));
+            return false;
+        }
+        more = n > 0;
+        buffer.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    out_.Flush();
+    if (at != buffer.size()) {
+        report_.Say(name_ + ": the rows kept in a temporary file came back cut short");
+        return false;
+    }
+    return !out_.Failed();
 }
 
 // The decimal separator as the header leaves it: the one given; "." in a comma-separated
@@ -173,10 +265,10 @@ void TableScorer::WriteHeader(const Row& header, bool byteOrderMark)
 void TableScorer::Take(Row& row)
 {
     if (separatorDecided_) {
-        rows_.Score(row, separator_);
+        scorer_->Score(row, separator_);
         return;
     }
-    if (const char found = rows_.SeparatorShown(row); found != 0) {
+    if (const char found = scorer_->SeparatorShown(row); found != 0) {
         separator_ = found;
         separatorDecided_ = true;
     }
@@ -192,7 +284,7 @@ void TableScorer::ScoreHeldRows()
 {
     separatorDecided_ = true;
     for (const Row& row : held_) {
-        rows_.Score(row, separator_);
+        scorer_->Score(row, separator_);
         if (out_.Failed())
             break;
     }
@@ -217,8 +309,7 @@ void TableScorer::WriteLateNewline()
         held_.back().end += "\n";
         return;
     }
-    out_.Write("\n");
-    out_.EndRecord();
+    scorer_->WriteLiteral("\n");
 }
 
 } // namespace batch

@@ -39,6 +39,11 @@ private:
     bool BeforeWait() override;
     Ending ReadTable(RecordReader& reader);
     bool ReadHeader(RecordReader& reader, Ending& ending);
+    bool FindColumns(const Row& header, Ending& ending);
+
+    // --rank: the rows kept in a temporary file until their places are known.
+    Ending RankTable(int fd);
+    bool WritePlaced(int spool, RowScorer& rows, const TableRanking& ranking);
     void StartSeparator(const std::vector<std::string_view>& cells);
     std::string EncodingNote(TextEncoding encoding, std::string_view header) const;
     void WriteHeader(const Row& header, bool byteOrderMark);
@@ -53,6 +58,8 @@ private:
     CheckedOutput& out_;
     TableReport report_;
     RowScorer rows_;
+    RowScorer* scorer_;                 // rows_, or a ranked table's spooling one
+    TableRanking* ranking_ = nullptr;   // a ranked table's
 
     // The table being read.
     std::string name_;

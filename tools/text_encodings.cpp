@@ -31,8 +31,8 @@ char Windows1251Byte(unsigned code)
     return '?';
 }
 
-// The length of the well-formed UTF-8 character at the start of `s` (its first byte above
-// 127), 0 when there is none; -1 when `s` ends before the character could be complete.
+} // namespace
+
 int Utf8Length(std::string_view s)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -56,6 +56,8 @@ int Utf8Length(std::string_view s)
     }
     return length;
 }
+
+namespace {
 
 bool IsLineEndUnit(unsigned char low, unsigned char high) { return high == 0 && (low == '\n' || low == '\r'); }
 

@@ -27,6 +27,10 @@ void AppendAsWindows1251(std::string& out, std::string_view utf8);
 // well-formed when `cutAtEnd` (more may follow).
 bool IsUtf8(std::string_view bytes, bool cutAtEnd);
 
+// The length of the well-formed UTF-8 character at the start of `s` (its first byte above
+// 127), 0 when there is none; -1 when `s` ends before the character could be complete.
+int Utf8Length(std::string_view s);
+
 // Whether the first line of a file (`line`, its end not included), which is not UTF-8,
 // reads as Windows-1251 text with Cyrillic letters: every byte above 127 a letter or one of
 // the punctuation marks Russian texts use (no-break space, «», dashes, quotes, №, °, ...),

@@ -15,28 +15,25 @@ struct Lifter {
     int score, weight; // what is compared, and the body weight
 };
 
-std::string Describe(const Placing& p)
-{
-    std::string text = p.place == 0 ? "-" : std::to_string(p.place);
-    static const char* ties[] = {"", " weight", " shared", " order"};
-    text += ties[static_cast<int>(p.tie)];
-    for (std::uint64_t line : p.tiedWith)
-        text += " " + std::to_string(line);
-    return text;
-}
-
+// "3 weight 11": the place, how its tie was decided and the lines of the others in it.
 std::vector<std::string> Places(const std::vector<Lifter>& lifters, TieRule rule)
 {
-    std::vector<Contender> contenders;
-    for (std::size_t i = 0; i < lifters.size(); ++i)
-        contenders.push_back({lifters[i].group, 10 + i}); // lines 10, 11, ...
     const auto compare = [](int a, int b) { return a < b ? -1 : a > b ? 1 : 0; };
-    const std::vector<Placing> placings = Place(
-        contenders, [&](std::size_t a, std::size_t b) { return compare(lifters[a].score, lifters[b].score); },
+    const Placings placings = Place(
+        lifters.size(), [&](std::size_t i) { return lifters[i].group; },
+        [](std::size_t i) { return 10 + i; }, // lines 10, 11, ...
+        [&](std::size_t a, std::size_t b) { return compare(lifters[a].score, lifters[b].score); },
         [&](std::size_t a, std::size_t b) { return compare(lifters[a].weight, lifters[b].weight); }, rule);
     std::vector<std::string> texts;
-    for (const Placing& p : placings)
-        texts.push_back(Describe(p));
+    for (const std::uint32_t place : placings.places)
+        texts.push_back(std::to_string(place));
+    static const char* decided[] = {"", " weight", " shared", " order"};
+    for (const Tie& tie : placings.ties) {
+        std::string& text = texts[tie.contender];
+        text += decided[static_cast<int>(tie.decided)];
+        for (const std::uint64_t line : tie.with)
+            text += " " + std::to_string(line);
+    }
     return texts;
 }
 

@@ -3,6 +3,7 @@
 # - wilks-batch's description lists the formulas --help lists (its lines "   NAME   what",
 #   shown verbatim), no more and no fewer, and names each mode that begins a usage line of
 #   --help (--table);
+# - no line of a description is longer than the 80 characters lintian allows;
 # - Build-Depends asks for the CMake and the Qt the build asks for (cmake_minimum_required,
 #   find_package(Qt6 VERSION)), so that an older release fails at dependency resolution.
 # Usage: check_control.sh CONTROL WILKS-BATCH [EMULATOR ARGUMENTS...]
@@ -39,6 +40,13 @@ fi
 for mode in $(help_modes "$help"); do
   grep -qe "$mode\b" <<<"$description" || fail "wilks-batch's description does not name the mode $mode"
 done
+
+# Lintian refuses a description line over 80 characters (the synopsis counted without its
+# "Description: ").
+long=$(awk '/^Description: / { if (length($0) - 13 > 80) print NR ": " $0; next }
+            /^ / && length($0) > 80 { print NR ": " $0 }' "$control")
+[ -z "$long" ] || fail "$control has description lines longer than 80 characters:
+$long"
 
 # Build-Depends against what the build requires.
 build_depends=$(field "" Build-Depends | tr '\n' ' ')
