@@ -17,17 +17,10 @@ namespace batch {
 
 namespace {
 
+using sheet::Trimmed;
+
 constexpr const char* kTooLongStatus = "row too long: over 16 MB (16777216 bytes)";
 static_assert(kMaxLineBytes == 16777216, "kTooLongStatus names the limit");
-
-std::string_view Trimmed(std::string_view value)
-{
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.remove_suffix(1);
-    return value;
-}
 
 // A weight as the number reader takes it: "6025E-1".
 std::string ReaderText(const wilks::DecimalValue& value)

@@ -187,6 +187,15 @@ std::string Joined(const std::vector<std::string>& words)
 
 } // namespace
 
+std::string_view Trimmed(std::string_view value)
+{
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    return value;
+}
+
 ColumnName ReadColumnName(std::string_view cell)
 {
     std::vector<std::string> words = Words(cell);

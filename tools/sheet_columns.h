@@ -29,6 +29,9 @@ struct ColumnName {
     bool ours = false; // ends in "(wilks-batch)": a column the batch scorer added beside the table's own
 };
 
+// A cell's value without the spaces and tabs around it, as every cell is compared.
+std::string_view Trimmed(std::string_view value);
+
 // What a header cell names: "Пол" Sex; "Вес(кг)" BodyWeight in Kilograms; "Total" Total,
 // Unnamed; "IPF GL (wilks-batch)" IpfGl, ours; "Place" Other.
 ColumnName ReadColumnName(std::string_view cell);

@@ -1,5 +1,6 @@
 #include "batch_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace wilks::test {
@@ -91,6 +93,29 @@ std::string Repeat(const std::string& text, int times)
     for (int i = 0; i < times; ++i)
         all += text;
     return all;
+}
+
+std::string ScoreInPausingPieces(const std::string& input, const std::vector<std::string>& arguments,
+                                 std::size_t largestPiece, unsigned pauseOneIn, std::mt19937& random)
+{
+    const PipedScorer piped = StartPipedScorer(false, true, arguments);
+    if (piped.pid <= 0)
+        return "(the scorer did not start)";
+    std::string got;
+    std::thread reader([&] { got = ReadUntil(piped.fromScorer, std::string::npos); });
+    for (std::size_t at = 0; at < input.size();) {
+        const std::size_t size = std::min<std::size_t>(1 + random() % largestPiece, input.size() - at);
+        if (write(piped.toScorer, input.data() + at, size) != static_cast<ssize_t>(size))
+            break;
+        at += size;
+        if (random() % pauseOneIn == 0)
+            usleep(2000); // the scorer finds the input waiting
+    }
+    close(piped.toScorer);
+    reader.join();
+    close(piped.fromScorer);
+    waitpid(piped.pid, nullptr, 0);
+    return got;
 }
 
 std::string ReadUntil(int fd, std::size_t size)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -52,6 +53,12 @@ struct PipedScorer {
 };
 PipedScorer StartPipedScorer(bool nonBlocking = false, bool quiet = false,
                              const std::vector<std::string>& arguments = {});
+
+// What the scorer writes when `input` comes through a pipe in pieces of 1 to `largestPiece`
+// bytes, with a pause of 2 ms after one piece in `pauseOneIn` or so (the scorer finds its
+// input waiting), the pieces and pauses drawn from `random`.
+std::string ScoreInPausingPieces(const std::string& input, const std::vector<std::string>& arguments,
+                                 std::size_t largestPiece, unsigned pauseOneIn, std::mt19937& random);
 
 // `text` as UTF-16 bytes, with or without its byte-order mark.
 std::string Utf16(std::u16string_view text, bool littleEndian, bool withMark = true);

@@ -66,21 +66,7 @@ TEST(BatchTable, InputInPiecesGivesTheSameOutput)
         input += pieces[random() % std::size(pieces)];
     const std::string whole = Score(input, "--table --formula dots,gl").out;
     EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 300);
-    const PipedScorer piped = StartPipedScorer(false, true, {"--table", "--formula", "dots,gl"});
-    ASSERT_GT(piped.pid, 0);
-    std::string got;
-    std::thread reader([&] { got = ReadUntil(piped.fromScorer, whole.size() + 1); });
-    for (std::size_t at = 0; at < input.size();) {
-        const std::size_t size = std::min<std::size_t>(1 + random() % 30, input.size() - at);
-        ASSERT_EQ(write(piped.toScorer, input.data() + at, size), static_cast<ssize_t>(size));
-        at += size;
-        if (random() % 10 == 0)
-            usleep(2000); // the scorer finds the input waiting
-    }
-    close(piped.toScorer);
-    reader.join();
-    close(piped.fromScorer);
-    waitpid(piped.pid, nullptr, 0);
+    const std::string got = ScoreInPausingPieces(input, {"--table", "--formula", "dots,gl"}, 30, 10, random);
     EXPECT_TRUE(got == whole) << got.size() << " bytes, at once " << whole.size();
 }
 

@@ -164,21 +164,7 @@ TEST(BatchInput, InputInPiecesGivesTheSameOutput)
         wide += static_cast<char16_t>(static_cast<unsigned char>(c));
     for (const std::string& input : {text, Utf16(wide, true)}) {
         const std::string whole = Score(input).out;
-        const PipedScorer piped = StartPipedScorer(false, true);
-        ASSERT_GT(piped.pid, 0);
-        std::string got;
-        std::thread reader([&] { got = ReadUntil(piped.fromScorer, whole.size() + 1); });
-        for (std::size_t at = 0; at < input.size();) {
-            const std::size_t size = std::min<std::size_t>(1 + random() % 40, input.size() - at);
-            ASSERT_EQ(write(piped.toScorer, input.data() + at, size), static_cast<ssize_t>(size));
-            at += size;
-            if (random() % 20 == 0)
-                usleep(2000); // the scorer finds the input waiting
-        }
-        close(piped.toScorer);
-        reader.join();
-        close(piped.fromScorer);
-        waitpid(piped.pid, nullptr, 0);
+        const std::string got = ScoreInPausingPieces(input, {}, 40, 20, random);
         EXPECT_TRUE(got == whole) << got.size() << " bytes, at once " << whole.size();
         EXPECT_GT(std::count(whole.begin(), whole.end(), '\n'), 500);
     }
