@@ -93,6 +93,9 @@ export async function open(name, { url, locale = 'en-US', viewport = { width: 10
       await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     }
   }
+  // In front: Firefox runs no animation frame in a tab behind another (a kept page may be behind
+  // one opened since), and the waits below poll at animation frames.
+  await page.bringToFront();
   await page.setViewport(viewport);
   if (beforeLoad) await beforeLoad(page);
   await page.goto(url);
