@@ -1,5 +1,7 @@
 // IPF points (2019) = max(0, 500 + 100 (total - (m1 ln x - m2)) / (d1 ln x - d2)), x the
-// body weight, not clamped; 0 below 40 kg. One set of (m1, m2, d1, d2) for each event,
+// body weight, not clamped; 0 below 40 kg and for a zero total (a lifter who bombed out
+// scores nothing, though the line through the sets' means is above 0 at a zero total for
+// many of them). One set of (m1, m2, d1, d2) for each event,
 // sex and equipment (raw: raw, wraps, straps; equipped: single-ply, multi-ply).
 #include "formula_arithmetic.h"
 #include "wilks.h"
@@ -69,7 +71,7 @@ template <class Arithmetic>
 MaybeScore<Arithmetic> IpfPointsScore(const Arithmetic& a, const Lifter& lifter)
 {
     const Published& p = IpfPoints();
-    if (CompareDecimals(lifter.bodyWeight, p.lowest) < 0)
+    if (lifter.total.digits.empty() || CompareDecimals(lifter.bodyWeight, p.lowest) < 0)
         return a.Whole(0);
     const Set& k = p.sets[EventIndex(lifter.event)][lifter.sexIndex == kMen ? 0 : 1]
                          [lifter.equipment == Equipment::Raw ? 0 : 1];

@@ -87,6 +87,8 @@ int ParseRankOption(std::string_view name, std::string_view value, Options& opti
         std::vector<wilks::Formula> formula;
         if (!ParseFormulas(value, formula) || formula.size() != 1)
             return Usage(std::string("--rank takes one formula: ") + kFormulaNames + ", not '" + Escaped(value) + "'");
+        if (rank.formula) // one place column: a second --rank is not a second ranking
+            return Usage("--rank is given once: the places are by one formula");
         rank.formula = formula[0];
     } else if (name == "--group-by") {
         for (std::string_view rest = value;;) {

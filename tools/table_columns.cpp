@@ -53,6 +53,7 @@ void FindLifterColumns(const std::vector<std::string_view>& cells, const std::ve
                        const TableOptions& options, TableColumns& columns, Problems& problems)
 {
     const bool category = options.TakesCategory(), age = options.TakesAge();
+    const bool grouped = options.rank.formula && options.rank.defaultGroups; // by sex, event and equipment
     const bool pounds = options.unitsGiven && options.settings.units == wilks::Units::Pounds;
     const struct {
         const char* what;
@@ -83,7 +84,7 @@ void FindLifterColumns(const std::vector<std::string_view>& cells, const std::ve
                        : found.unit == sheet::Unit::Pounds  ? wilks::Units::Pounds
                                                             : options.settings.units;
         if (!found.rivals.empty()) {
-            if (w.required || (category && (&w.index == &columns.event || &w.index == &columns.equipment)))
+            if (w.required || ((category || grouped) && (&w.index == &columns.event || &w.index == &columns.equipment)))
                 problems.twice += "\n  " + std::string(w.what) + ": " + Listed(cells, found.rivals) +
                                   " (give one with " + w.option + ")";
         } else if (found.index < 0 && !w.given.empty()) {
@@ -138,7 +139,10 @@ void FindRankColumns(const std::vector<std::string_view>& cells, const std::vect
 {
     if (!options.rank.formula)
         return;
-    columns.ownPlace = sheet::FindColumn(names, sheet::Column::Place, sheet::Unit::Unnamed).index;
+    const sheet::Found ownPlace = sheet::FindColumn(names, sheet::Column::Place, sheet::Unit::Unnamed);
+    if (!ownPlace.rivals.empty()) // whose DQ marks count cannot be told
+        problems.twice += "\n  the meet's own places (DQ, DD, NS, G): " + Listed(cells, ownPlace.rivals);
+    columns.ownPlace = ownPlace.index;
     if (options.rank.defaultGroups)
         columns.groupBy = {columns.sex, columns.event, columns.equipment};
     for (const std::string& given : options.rank.groupBy) {

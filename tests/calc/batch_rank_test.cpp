@@ -180,7 +180,7 @@ TEST(BatchRank, RankingAskedWrongly)
                                   "--table --rank bogus", "--table --rank dots,gl", "--table --rank dots --ties maybe",
                                   "--table --rank dots --rank-on rounded", "--table --rank dots --step 0",
                                   "--table --rank dots --step -2.5", "--table --rank dots --step 2,5",
-                                  "--table --rank dots --group-by ,"}) {
+                                  "--table --rank dots --group-by ,", "--table --rank dots --rank gl"}) {
         const BatchRun run = Score(kMeet, arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
@@ -190,6 +190,35 @@ TEST(BatchRank, RankingAskedWrongly)
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("to group by: \"Team\" (given)"), std::string::npos) << run.err;
+}
+
+// Two columns a ranking reads under one name: which marks a DQ, or which event groups a
+// lifter, cannot be told, so nothing is placed (a DQ placed second, or full power ranked with
+// the bench, would be worse than no places).
+TEST(BatchRank, TwoColumnsOfOneNameAreNotGuessedBetween)
+{
+    const struct {
+        const char* table;
+        const char* arguments;
+        const char* named; // in the message
+    } cases[] = {
+        {"Name,Sex,BodyweightKg,TotalKg,Place,Место\nA,M,82.5,600,DQ,1\nB,M,80,600,1,DQ\n", "--rank dots",
+         "the meet's own places (DQ, DD, NS, G): \"Place\" (column 5), \"Место\" (column 6)"},
+        {"Name,Sex,BodyweightKg,TotalKg,Event,Event\nA,M,82.5,600,SBD,B\nB,M,80,600,B,SBD\n", "--rank dots",
+         "event: \"Event\" (column 5), \"Event\" (column 6)"},
+        {"Name,Sex,BodyweightKg,TotalKg,Equipment,Экипировка\nA,M,82.5,600,Raw,Б/Э\n", "--rank dots",
+         "equipment: \"Equipment\" (column 5), \"Экипировка\" (column 6)"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun run = Score(c.table, std::string("--table ") + c.arguments);
+        EXPECT_EQ(run.status, 2) << c.table;
+        EXPECT_EQ(run.out, "") << c.table;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    }
+    // Not grouped by event: the two event columns are only text, and the scores are placed.
+    const BatchRun absolute = Score(cases[1].table, "--table --rank dots --group-by none");
+    EXPECT_EQ(absolute.status, 0) << absolute.err;
+    EXPECT_EQ(Lines(absolute.out).size(), 3u);
 }
 
 } // namespace

@@ -185,8 +185,8 @@ Value Score(const OracleLifter& l)
             const Interval denominator = I(K(k.a), p) - I(K(k.b), p) * Exp(-(I(K(k.c), p) * I(x, p)));
             return I(t, p) * MaxWithZero(I(100, p) / denominator);
         });
-    case Formula::IpfPoints:
-        if (x < 40)
+    case Formula::IpfPoints: // a zero total scores nothing, as with every other formula
+        if (x < 40 || t == 0)
             return Exact(0);
         return Enclosed([=](mpfr_prec_t p) {
             const PointsSet& k = PointsSetOf(l);

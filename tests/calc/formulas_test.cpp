@@ -62,6 +62,10 @@ TEST(Formulas, PublishedChecksTiesClampsAndZeroCases)
         {"ipf women raw", Settings(Formula::IpfPoints), kWomen, "73", "337.5", 2, "546.67"},
         {"ipf below 40", Settings(Formula::IpfPoints), kMen, "39.99", "777.5", 2, "0.00"},
         {"ipf negative clipped", Settings(Formula::IpfPoints), kMen, "93", "10", 2, "0.00"},
+        // A zero total scores nothing, where the sets' line is above 0 there too.
+        {"ipf zero total", Settings(Formula::IpfPoints, Units::Kilograms, Event::Bench, Equipment::Equipped), kWomen,
+         "60", "0", 4, "0.0000"},
+        {"ipf zero total, heavy", Settings(Formula::IpfPoints), kWomen, "189.6057", "-0", 4, "0.0000"},
         // Schwartz/Malone's, Glossbrenner's and NASA's published checks; Schwartz's table in
         // pounds (94, 288, 316, 337, 343, 344 and 348 lb, each / 2.20462262 to 30 places).
         {"schwartz men", Settings(Formula::SchwartzMalone), kMen, "93", "500", 2, "287.15"},
