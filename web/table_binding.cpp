@@ -76,6 +76,7 @@ std::string Quoted(std::string_view text)
 struct Columns {
     bool header = false; // the row names the sex, the body weight or the total: it is a header
     int sex = -1, weight = -1, total = -1, event = -1, equipment = -1, age = -1;
+    int place = -1; // the table's own place column, whose DQ, DD, NS and G get no place
     bool weightPounds = false, totalPounds = false;
     std::string rivals; // "what:i,j" for each column named by more than one cell, ";" between
     std::string named;  // for each added column ("0"/"1"): whether the table has one of its name
@@ -118,6 +119,7 @@ Columns TableColumns(const std::string& cellsText, bool pounds)
             columns.header |= w.column == sheet::Column::Sex || w.column == sheet::Column::BodyWeight ||
                               w.column == sheet::Column::Total;
     }
+    columns.place = sheet::FindColumn(names, sheet::Column::Place, sheet::Unit::Unnamed).index;
     for (int k = 0; k <= kFormulaCount; ++k) {
         const std::string title = sheet::Folded(kTitles[k]);
         bool has = false;
@@ -354,6 +356,7 @@ EMSCRIPTEN_BINDINGS(wilks_table)
         .field("event", &Columns::event)
         .field("equipment", &Columns::equipment)
         .field("age", &Columns::age)
+        .field("place", &Columns::place)
         .field("weightPounds", &Columns::weightPounds)
         .field("totalPounds", &Columns::totalPounds)
         .field("rivals", &Columns::rivals)

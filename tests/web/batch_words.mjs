@@ -50,7 +50,7 @@ export function pageStatus(status, separator, { weightPounds = false } = {}) {
 // The records of a table (each with its own line end) and the fields of one, quotes kept, as
 // the batch scorer reads them: a quote opens a field only at its start; one that never closes
 // is text, its record its first line and every line after it a record of its own.
-function records(text, delimiter) {
+export function records(text, delimiter) {
   const lines = (from) => text.slice(from).split(/(?<=\r\n|\n|\r(?!\n))/).map((line) => {
     const end = line.match(/\r\n$|\n$|\r$/)?.[0] ?? '';
     return [line.slice(0, line.length - end.length), end];
@@ -81,7 +81,7 @@ function records(text, delimiter) {
   if (start < text.length) out.push([text.slice(start), '']);
   return out;
 }
-function fields(record, delimiter) {
+export function fields(record, delimiter) {
   const out = [];
   for (let start = 0; ;) {
     let i = start;
@@ -100,7 +100,7 @@ function fields(record, delimiter) {
     start = end + 1;
   }
 }
-const valueOf = (field) => (/^".*"$/s.test(field) && field.length > 1 ? field.slice(1, -1).replaceAll('""', '"') : field);
+export const valueOf = (field) => (/^".*"$/s.test(field) && field.length > 1 ? field.slice(1, -1).replaceAll('""', '"') : field);
 const asField = (value, delimiter) =>
   (value.includes(delimiter) || /["\r\n]|^ | $/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
 
