@@ -55,11 +55,21 @@
     return { columns, groups: [...groups.values()] };
   }
 
-  function groupTitle(table, columns, cells) {
-    const words = { [table.columns.sex]: 'Пол', [table.columns.event]: 'Дисциплина', [table.columns.equipment]: 'Экипировка' };
+  // A group's title in Russian: its sex, event and equipment in words, as the core reads them
+  // (a value it does not understand as written), then the other columns' "Name: value".
+  const sexes = ['Мужчины', 'Женщины'];
+  const events = ['Троеборье', 'Жим лёжа', 'Присед', 'Становая тяга', 'Присед и жим лёжа', 'Присед и становая тяга',
+                  'Жим лёжа и становая тяга'];
+  const equipments = ['Без экипировки', 'В экипировке'];
+  function groupTitle(core, table, columns, cells) {
+    const c = table.columns;
+    const words = new Map([[c.sex, (v) => sexes[core.sexOf(v)]], [c.event, (v) => events[core.eventOf(v)]],
+                           [c.equipment, (v) => equipments[core.equipmentOf(v)]]]);
     const parts = [];
     columns.forEach((column, k) => {
-      if (column >= 0 && cells[k]) parts.push(`${table.header?.[column] ?? words[column] ?? `Столбец ${column + 1}`}: ${cells[k]}`);
+      if (column < 0 || !cells[k]) return;
+      const word = words.get(column)?.(cells[k]);
+      parts.push(word ?? `${table.header?.[column] ?? `Столбец ${column + 1}`}: ${cells[k]}`);
     });
     return parts.length ? parts.join(' · ') : columns.length ? 'Все участники' : 'Абсолютный зачёт';
   }
@@ -72,6 +82,7 @@
     return row.scores[STATUS] === 'ОК' ? 'нет очков' : `нет очков: ${row.scores[STATUS]}`;
   }
 
+  let core = null; // the page's, with the sheet's rules
   function build() {
     const { table, valuesOf } = window.wilksTableView();
     const rank = table.rank;
@@ -85,8 +96,9 @@
     head.append(element('p', 'protocol-rules',
                         `Очки: «${scoreName}» — ${formulas[rank.formula]}. ${byId('rank-rules').textContent}`));
     const { columns, groups } = groupsOf(table, valuesOf);
-    const headings = ['Место', c.name >= 0 ? table.header?.[c.name] ?? 'Участник' : '№ строки',
-                      table.header?.[c.weight] ?? 'Вес', table.header?.[c.total] ?? 'Сумма', `Очки (${scoreName})`,
+    const unit = (pounds) => (pounds ? 'фунты' : 'кг');
+    const headings = ['Место', c.name >= 0 ? 'Участник' : '№ строки', `Вес, ${unit(c.weightPounds)}`,
+                      `Сумма, ${unit(c.totalPounds)}`, `Очки (${scoreName})`,
                       ...(rank.needed ? ['Нужно для 1-го места'] : []), 'Отметка'];
     const kinds = ['place', 'name', 'number', 'number', 'number', ...(rank.needed ? ['number'] : []), 'mark'];
     const sections = groups.map((group) => {
@@ -94,7 +106,7 @@
       const tableElement = element('table');
       const thead = element('thead');
       const titleRow = element('tr', 'protocol-group-title');
-      const title = element('th', '', groupTitle(table, columns, group.cells));
+      const title = element('th', '', groupTitle(core, table, columns, group.cells));
       title.colSpan = headings.length;
       title.scope = 'colgroup';
       titleRow.append(title);
@@ -123,7 +135,8 @@
   }
 
   let pageTitle = document.title;
-  function open() {
+  async function open() {
+    core = await window.wilksPage().fullCore();
     pageTitle = document.title;
     build();
     document.body.classList.add('protocol-open');

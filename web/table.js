@@ -189,7 +189,7 @@
   // other scores, then the table's own.
   function viewColumns() {
     const name = table.columns.name;
-    const chosen = settings().formula;
+    const chosen = table.places ? table.rank.formula : settings().formula; // the score placed by, beside its place
     const cells = [...Array(table.width).keys()].filter((i) => i !== name).map((i) => ({ cell: i }));
     const others = [...Array(STATUS).keys()].filter((k) => k !== chosen).map((k) => ({ score: k }));
     const places = !table.places ? [] : table.rank.needed ? [{ place: true }, { needed: true }] : [{ place: true }];

@@ -137,6 +137,21 @@ int SexOf(const std::string& cell)
     return !sex ? -1 : *sex == sheet::Sex::Women ? 1 : 0;
 }
 
+// The event of a cell (sheet::Event: 0 full power, 1 bench press, 2 squat, 3 deadlift, 4 squat
+// and bench press, 5 squat and deadlift, 6 bench press and deadlift), and its equipment (0 raw,
+// 1 equipped); -1 for a value not understood. For the protocol's group titles.
+int EventOf(const std::string& cell)
+{
+    const std::optional<sheet::Event> event = sheet::ReadEvent(Trimmed(cell));
+    return event ? static_cast<int>(*event) : -1;
+}
+
+int EquipmentOf(const std::string& cell)
+{
+    const std::optional<sheet::Equipment> equipment = sheet::ReadEquipment(Trimmed(cell));
+    return !equipment ? -1 : *equipment == sheet::Equipment::Equipped ? 1 : 0;
+}
+
 // --- Rows -------------------------------------------------------------------------------------
 
 struct TableSettings {
@@ -363,5 +378,7 @@ EMSCRIPTEN_BINDINGS(wilks_table)
         .field("named", &Columns::named);
     emscripten::function("tableColumns", &TableColumns);
     emscripten::function("sexOf", &SexOf);
+    emscripten::function("eventOf", &EventOf);
+    emscripten::function("equipmentOf", &EquipmentOf);
     emscripten::function("scoreRows", &ScoreRows);
 }

@@ -139,9 +139,8 @@ test('places and ties as the batch scorer gives them, by any score, groups, prec
   }
   assert.ok(ties > 10, `the meet has ties to place: ${ties}`);
   // In view: the place after the name, the tie in the status; the rules said in words.
-  const [head] = await B.tableHeads(page);
-  assert.equal(head, 'Name');
-  assert.equal((await B.tableHeads(page))[1], 'Место (DOTS)');
+  assert.deepEqual((await B.tableHeads(page)).slice(0, 4), ['Name', 'Место (DOTS)', 'DOTS', 'Статус'],
+                   'the score placed by beside its place, whichever is chosen above');
   assert.match(await B.textOf(page, '#rank-rules'), /^Места — в абсолютном зачёте: выше тот, у кого больше очков «DOTS»/);
   await page.screenshot({ path: path.join(shots, `places-${browser}.png`) });
   // No places asked: the column goes.
@@ -210,8 +209,9 @@ test('the protocol printed: A4, every lifter in place order, each group on pages
       const found = names(pages[at]);
       assert.ok(found.length > 0, `page ${at + 1} has lifters`);
       assert.deepEqual(found, group.slice(seen, seen + found.length), `page ${at + 1}: group ${g + 1} only`);
-      assert.match(pages[at], /Место\s+Name\s+BodyweightKg\s+TotalKg\s+Очки \(DOTS\)\s+Отметка/, `headings on page ${at + 1}`);
-      assert.match(pages[at], /Sex: [MF] · Event: (SBD|B) · Equipment: (Raw|Single-ply)/, `group title on page ${at + 1}`);
+      assert.match(pages[at], /Место\s+Участник\s+Вес, кг\s+Сумма, кг\s+Очки \(DOTS\)\s+Отметка/, `headings on page ${at + 1}`);
+      assert.match(pages[at], /(Мужчины|Женщины) · (Троеборье|Жим лёжа) · (Без экипировки|В экипировке)/,
+                   `group title on page ${at + 1}`);
       onPages.push(at + 1);
       seen += found.length;
       at++;
@@ -219,7 +219,8 @@ test('the protocol printed: A4, every lifter in place order, each group on pages
     if (group.length > 40) assert.ok(onPages.length > 1, `a long group goes on over ${onPages.length} pages`);
   }
   assert.equal(at, pages.length, 'no page left over');
-  assert.ok(pages.some((p) => /место поделено/.test(p)) && pages.some((p) => /вне зачёта \(DQ\)/.test(p)),
+  const words = pages.join(' ').replace(/\s+/g, ' ');
+  assert.ok(/равные очки и вес: место поделено/.test(words) && /вне зачёта \(DQ\)/.test(words),
             'ties and lifters out of the competition marked');
   // Its pages, to look at.
   spawnSync('pdftoppm', ['-png', '-r', '50', '-f', '1', '-l', '3', pdf, path.join(shots, 'protocol-page')]);
