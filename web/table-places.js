@@ -65,7 +65,8 @@ const WilksPlaces = (() => {
     for (const [index, name] of (names ?? []).entries()) {
       if (own.has(index) || !name.trim()) continue;
       const label = document.createElement('label');
-      const input = Object.assign(document.createElement('input'), { type: 'checkbox', value: String(index) });
+      const input = Object.assign(document.createElement('input'), { type: 'checkbox', value: String(index),
+                                                                     id: `rank-column-${index}` });
       input.addEventListener('change', () => changed());
       label.append(input, name.length > 40 ? `${name.slice(0, 40)}…` : name);
       boxes.push(label);
