@@ -96,6 +96,8 @@
       return;
     }
     const id = table.id;
+    progressText.textContent = `Места считаются (${rank.needed ? 'с суммами для 1-го места, ' : ''}строк: ` +
+                               `${rowCount().toLocaleString('ru')})…`;
     const started = await worker;
     if (!table || table.id !== id) return;
     if (started) {
@@ -155,6 +157,7 @@
       table.rank = message.rank;
       table.places = message.rank && message.places ? message.places.slice(0, -1).split('\n') : null; // a line a row
       if (table.done) {
+        progressText.textContent = WilksExport.summary(table);
         buildHead();
         drawRows();
         setActions();
