@@ -8,6 +8,7 @@
 //   WILKS_PAGE_TEST=pattern, WILKS_BROWSERS=chromium|firefox   only those cases, that browser
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { pathToFileURL } from 'node:url';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -147,6 +148,26 @@ test('places and ties as the batch scorer gives them, by any score, groups, prec
   await page.select('#rank-formula', '-1');
   await page.waitForFunction(() => !document.querySelector('#table-view th.place'));
   await B.close(page);
+});
+
+test('placed alike by a worker from a blob or from its file, and by the page itself without workers', async (browser) => {
+  // From disk: Chromium's worker comes from a blob, Firefox's from its file; without workers the
+  // page scores the table and places it again with its own core.
+  const text = meet(40, 3);
+  const file = path.join(scratch, `${browser}.csv`);
+  writeFileSync(file, text);
+  const url = pathToFileURL(path.join(site, 'index.html')).href;
+  for (const workers of [true, false]) {
+    const page = await B.open(browser, { url, fresh: !workers,
+                                         beforeLoad: workers ? null : (p) => p.evaluateOnNewDocument(() => { delete window.Worker; }) });
+    await B.openFile(page, file);
+    await B.tableDone(page);
+    for (const [formula, step] of [[1, null], [0, '2.5']]) {
+      const places = await choosePlaces(page, { formula, step });
+      assert.deepEqual(places, batchPlaces(text, { formula, precision: 4, step }), `workers: ${workers}, ${formula}`);
+    }
+    await B.close(page);
+  }
 });
 
 // The lifters of a protocol in the order they must come: group by group in the order the
