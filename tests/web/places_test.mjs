@@ -12,7 +12,7 @@ import { pathToFileURL } from 'node:url';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fields, formulaNames, records, valueOf } from './batch_words.mjs';
+import { batchTable, fields, formulaNames, records, valueOf } from './batch_words.mjs';
 import * as B from './browsers.mjs';
 import { runTests } from './run_tests.mjs';
 
@@ -168,6 +168,25 @@ test('placed alike by a worker from a blob or from its file, and by the page its
     }
     await B.close(page);
   }
+});
+
+test('downloaded with the places, as the batch scorer writes a placed table (copied: the same columns)', async (browser) => {
+  // A Russian header (the batch scorer titles its place columns in Russian beside it), ages, a
+  // decimal comma, semicolons; ties and a DQ.
+  const text = 'Имя;Пол;Возраст;Вес;Сумма;Место\nА;М;30;100;700;\nБ;М;31;100;700;\nВ;М;25;90;700;\n\nГ;Ж;40;60;400;DQ\n' +
+               'Д;Ж;22;61,5;400;\nЕ;Ж;23;61,5;402,5;\n';
+  const file = path.join(scratch, `${browser}-export.csv`);
+  writeFileSync(file, text);
+  const page = await B.open(browser, { url: server.url });
+  await B.openFile(page, file);
+  await B.tableDone(page);
+  for (const step of [null, '2.5']) {
+    await choosePlaces(page, { formula: 1, step });
+    const options = ['--rank', 'dots', ...(step ? ['--needed', '--step', step] : [])];
+    assert.equal((await B.download(page)).bytes.toString('utf8'),
+                 batchTable(batch, text, { delimiter: ';', separator: ',', options }), `step ${step}`);
+  }
+  await B.close(page);
 });
 
 // The lifters of a protocol in the order they must come: group by group in the order the
