@@ -26,8 +26,9 @@ ARM64_PACKAGE_PACKAGES=(g++-aarch64-linux-gnu)
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils file man-db imagemagick qemu-user)
 
 # Packages the web page adds: emscripten for the core in WebAssembly, Node for running it
-# and driving the browsers, Chromium and Firefox ESR for the page tests.
-WEB_PACKAGES=(emscripten nodejs chromium firefox-esr)
+# and driving the browsers, Chromium and Firefox ESR for the page tests, poppler's pdftotext
+# for reading back the protocol the page prints.
+WEB_PACKAGES=(emscripten nodejs chromium firefox-esr poppler-utils)
 
 # npm comes with some builds of nodejs and as a package of its own with Debian's: install
 # the package only when the command is missing (it conflicts with the builds that carry it).

@@ -107,3 +107,5 @@ node "$ROOT/tests/web/table_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-te
   "$ROOT/build-web/screenshots"
 node "$ROOT/tests/web/calculator_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-test/tools/wilks-batch" \
   "$ROOT/build-web/screenshots"
+node "$ROOT/tests/web/places_test.mjs" "$ROOT/build-web/web/site" "$ROOT/build-test/tools/wilks-batch" \
+  "$ROOT/build-web/screenshots"

@@ -2,7 +2,7 @@
 
 #include "csv.h"
 #include "formula_options.h"
-#include "natural.h"
+#include "needed_total.h"
 #include "places.h"
 #include "quoted.h"
 #include "sheet_columns.h"
@@ -21,29 +21,6 @@ using sheet::Trimmed;
 
 constexpr const char* kTooLongStatus = "row too long: over 16 MB (16777216 bytes)";
 static_assert(kMaxLineBytes == 16777216, "kTooLongStatus names the limit");
-
-// A weight as the number reader takes it: "6025E-1".
-std::string ReaderText(const wilks::DecimalValue& value)
-{
-    if (value.digits.empty())
-        return "0";
-    return (value.negative ? "-" : "") + value.digits + "E" + std::to_string(value.exponent);
-}
-
-// A whole number of steps as a table writes a weight: "602,5", "600".
-std::string PlainText(const wilks::DecimalValue& value, char separator)
-{
-    if (value.digits.empty())
-        return "0";
-    std::string text = value.digits;
-    if (value.exponent >= 0)
-        return text.append(static_cast<std::size_t>(value.exponent), '0');
-    const std::size_t places = static_cast<std::size_t>(-value.exponent);
-    if (text.size() <= places)
-        text.insert(0, places + 1 - text.size(), '0');
-    text.insert(text.size() - places, 1, separator);
-    return text;
-}
 
 } // namespace
 
@@ -345,10 +322,7 @@ bool RowScorer::OutOfCompetition()
 {
     if (columns_->ownPlace < 0)
         return false;
-    return Remember(lastPlace_, Cell(columns_->ownPlace, scratch_), [](std::string_view cell) {
-        const std::string folded = sheet::Folded(cell);
-        return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
-    });
+    return Remember(lastPlace_, Cell(columns_->ownPlace, scratch_), sheet::MarksOutOfCompetition);
 }
 
 // A ranked row copied from the spool to `out`: the place it won, the tie it was in (said
@@ -374,7 +348,7 @@ void RowScorer::WritePlaced(const SpooledRow& spooled, std::uint64_t row, const 
         if (!standing.tie.empty())
             values[SpooledRow::Status] += "; " + standing.tie;
         if (options_.rank.needed && !standing.leadsAlone && spooled.hasLifter)
-            values[SpooledRow::Needed] = NeededTotal(spooled.lifter, spooled.line, row, ranking);
+            values[SpooledRow::Needed] = NeededTotal(spooled.lifter, spooled.line, row, ranking, options_, separator_);
     }
     // The holes in the order they come in the text.
     int order[SpooledRow::kHoles] = {SpooledRow::Place, SpooledRow::Needed, SpooledRow::Status};
@@ -389,79 +363,6 @@ void RowScorer::WritePlaced(const SpooledRow& spooled, std::uint64_t row, const 
     }
     out.Write(std::string_view(spooled.text).substr(at));
     out.EndRecord();
-}
-
-// The smallest multiple of --step, in the total column's unit, at which the lifter would
-// lead its group alone, the body weight as it is; empty when no total up to 10,000,000
-// would.
-std::string RowScorer::NeededTotal(const wilks::ScoreInput& lifter, long long line, std::uint64_t row,
-                                   const TableRanking& ranking) const
-{
-    const wilks::ScoreSettings& settings = lifter.settings;
-    const wilks::DecimalValue& bodyWeight = lifter.bodyWeight;
-    const wilks::DecimalValue& total = lifter.total;
-    const wilks::DecimalValue& step = options_.rank.step;
-    const auto multiple = [&](std::uint64_t k) { // k x step, exactly
-        wilks::Natural product = wilks::Natural::FromDigits(step.digits);
-        product.MultiplyAdd(static_cast<std::uint32_t>(k % 1000000000u));
-        wilks::Natural high = wilks::Natural::FromDigits(step.digits);
-        high.MultiplyAdd(static_cast<std::uint32_t>(k / 1000000000u));
-        high.MultiplyByPowerOfTen(9);
-        wilks::DecimalValue value{false, (product + high).ToDigits(), step.exponent};
-        if (value.digits == "0")
-            value.digits.clear();
-        while (!value.digits.empty() && value.digits.back() == '0') {
-            value.digits.pop_back();
-            ++value.exponent;
-        }
-        return value;
-    };
-    // Whole steps in the total now, and in 10,000,000: floor(value / step).
-    const auto steps = [&](const wilks::DecimalValue& value) -> std::uint64_t {
-        if (value.negative || value.digits.empty())
-            return 0;
-        wilks::Natural top = wilks::Natural::FromDigits(value.digits), bottom = wilks::Natural::FromDigits(step.digits);
-        const long long shift = value.exponent - step.exponent;
-        if (shift > 30)
-            return std::uint64_t(1) << 62;
-        if (shift >= 0)
-            top.MultiplyByPowerOfTen(static_cast<int>(shift));
-        else
-            bottom.MultiplyByPowerOfTen(static_cast<int>(-shift));
-        wilks::Natural quotient, remainder;
-        wilks::Natural::Divide(top, bottom, quotient, remainder);
-        return quotient.BitLength() > 62 ? std::uint64_t(1) << 62 : std::stoull(quotient.ToDigits());
-    };
-    const std::uint64_t most = steps({false, "1", 7});
-    const std::uint64_t now = steps(total);
-    if (now >= most)
-        return {};
-    wilks::ScoreInput exact;
-    exact.settings = settings;
-    exact.sexIndex = lifter.sexIndex;
-    exact.bodyWeight = bodyWeight;
-    const wilks::DecimalValue kilograms =
-        settings.units == wilks::Units::Pounds ? wilks::PoundsToKilograms(bodyWeight) : bodyWeight;
-    const auto ahead = [&](std::uint64_t k) {
-        exact.total = multiple(k);
-        std::string printed;
-        if (!options_.rank.exact) {
-            if (settings.formula == wilks::Formula::Wilks) {
-                const wilks::FormulaScore score =
-                    wilks::ScoreWithFormula(settings, lifter.sexIndex, ReaderText(bodyWeight), ReaderText(exact.total),
-                                            options_.precision, '.');
-                if (score.outcome != wilks::Outcome::Score)
-                    return false;
-                printed = score.scoreText;
-            } else {
-                printed = wilks::ExactScoreText(settings, lifter.sexIndex, bodyWeight, exact.total,
-                                                options_.precision, '.');
-            }
-        }
-        return ranking.WouldLeadAlone(row, printed, '.', kilograms, line, &exact);
-    };
-    const std::optional<std::uint64_t> k = SmallestAhead(now, most, ahead);
-    return k ? PlainText(multiple(*k), separator_) : std::string();
 }
 
 // The numbers that could not be read, named with their text (an empty one is not: a

@@ -88,8 +88,6 @@ private:
     // The age read into `settings`; why it could not be, or empty.
     std::string AgeInto(const Lifter& lifter, wilks::ScoreSettings& settings) const;
     bool OutOfCompetition(); // DQ, DD, NS or G in the table's own place column
-    std::string NeededTotal(const wilks::ScoreInput& lifter, long long line, std::uint64_t row,
-                            const TableRanking& ranking) const;
     // The row's text, or in a ranked table the spooled record's; a hole where a place, a
     // total needed or the status goes.
     void Emit(std::string_view text);

@@ -196,6 +196,12 @@ std::string_view Trimmed(std::string_view value)
     return value;
 }
 
+bool MarksOutOfCompetition(std::string_view placeCell)
+{
+    const std::string folded = Folded(placeCell);
+    return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
+}
+
 ColumnName ReadColumnName(std::string_view cell)
 {
     std::vector<std::string> words = Words(cell);

@@ -32,6 +32,10 @@ struct ColumnName {
 // A cell's value without the spaces and tabs around it, as every cell is compared.
 std::string_view Trimmed(std::string_view value);
 
+// Whether a cell of the meet's own place column marks the lifter out of the competition:
+// DQ, DD, NS or G, in any case ("dq" too).
+bool MarksOutOfCompetition(std::string_view placeCell);
+
 // What a header cell names: "Пол" Sex; "Вес(кг)" BodyWeight in Kilograms; "Total" Total,
 // Unnamed; "IPF GL (wilks-batch)" IpfGl, ours; "Place" Other.
 ColumnName ReadColumnName(std::string_view cell);

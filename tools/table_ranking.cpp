@@ -295,8 +295,11 @@ TableRanking::Standing TableRanking::StandingOf(std::uint64_t row) const
     standing.leadsAlone = first == index && (second == kNone || placings_.places[second] > 1);
     const auto tie = std::lower_bound(placings_.ties.begin(), placings_.ties.end(), index,
                                       [](const Tie& t, std::size_t i) { return t.contender < i; });
-    if (tie != placings_.ties.end() && tie->contender == index)
+    if (tie != placings_.ties.end() && tie->contender == index) {
         standing.tie = "tie with " + Lines(tie->with) + ", " + HowDecided(tie->decided);
+        standing.decided = tie->decided;
+        standing.tiedWith = tie->with;
+    }
     return standing;
 }
 

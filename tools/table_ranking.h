@@ -48,6 +48,8 @@ public:
     struct Standing {
         std::uint64_t place = 0;  // 0: no place
         std::string tie;          // for the status: "tie with line 9, place shared", or empty
+        TieDecided decided = TieDecided::No; // the same, for a reader with words of its own
+        std::vector<std::uint64_t> tiedWith;
         bool leadsAlone = false;
     };
     Standing StandingOf(std::uint64_t row) const;

@@ -24,6 +24,18 @@ char page::SeparatorOf(const std::string& text)
     return refused ? '.' : static_cast<char>(c);
 }
 
+std::vector<std::string_view> page::Split(std::string_view text, char mark)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(mark, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
 namespace {
 
 using page::Result;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace page {
 
@@ -12,6 +14,13 @@ namespace page {
 // outside ASCII ("٫", two bytes in UTF-8) is longer than one byte, as it is for the desktop
 // program in a UTF-8 locale.
 char SeparatorOf(const std::string& text);
+
+// The marks between a table's rows and between a row's cells in what the page's script hands
+// the core (the script takes them out of the cells first).
+constexpr char kRowMark = '\x1E', kCellMark = '\x1F';
+
+// `text` cut at each `mark`: "a\x1Fb" gives "a" and "b"; an empty text one empty part.
+std::vector<std::string_view> Split(std::string_view text, char mark);
 
 struct Result {
     bool overflow = false; // total x 500 left the extended range: `message` goes to the error box

@@ -528,7 +528,8 @@
       script.async = false; // in this order
       document.head.append(script);
     });
-    const scripts = ['formula-scoring.js', 'table-sheet.js', 'table-export.js', 'table-worker.js', 'table.js'].map(loaded);
+    const scripts = ['formula-scoring.js', 'table-sheet.js', 'table-export.js', 'table-worker.js', 'table-places.js',
+                     'table-protocol.js', 'table.js'].map(loaded);
     scoringLoading = scripts[0].then(() => WilksScoring.core()).then((fullCore) => {
       const asker = new WilksScoring.Asker((r) => show(r, currentSeparator()), (args) => fullCore.score(...args, false));
       scoring = { core: fullCore, asker };

@@ -29,6 +29,14 @@ const WilksExport = (() => {
   // Whether the page found what it needs to score the table.
   const scorable = (table) => table.scorable;
 
+  // A placed table's place (and total needed to lead) come before the status, as the batch
+  // scorer writes them (wilks-batch --table --rank), and its tie after the status.
+  function withPlaces(table, added, place, needed, tie) {
+    if (!table.places) return added;
+    const status = added[STATUS] && tie ? `${added[STATUS]}; ${tie}` : added[STATUS];
+    return [...added.slice(0, STATUS), place, ...(table.rank.needed ? [needed] : []), status];
+  }
+
   // The table in `delimiter`: as written where it is the table's own, otherwise each value
   // written again between the new delimiters. Records are padded to the header's width (the
   // widest record's for rows without a header); a wider record's scores follow its last field;
@@ -52,7 +60,9 @@ const WilksExport = (() => {
       const headerText = text.slice(0, table.headerEnd);
       const endLength = S.lineEndLength(text, 0, table.headerEnd);
       const record = headerText.slice(0, headerText.length - endLength);
-      line({ record, values: table.header, count: table.header.length }, titlesFor(table),
+      line({ record, values: table.header, count: table.header.length },
+           withPlaces(table, titlesFor(table), `Место (${scoreTitles[table.rank?.formula]})`,
+                      `Нужно для 1-го места (${scoreTitles[table.rank?.formula]})`, ''),
            endLength ? headerText.slice(-endLength) : '\n');
     }
     for (let i = 0; i < table.starts.length; i++) {
@@ -60,7 +70,9 @@ const WilksExport = (() => {
       const end = i + 1 < table.starts.length ? table.starts[i + 1] : table.limit;
       const values = own ? null : valuesOf(i);
       const count = own ? S.splitRecord(record, table.delimiter).length : values.length;
-      line({ record, values, count }, table.scores[i].split('\t'), text.slice(table.starts[i] + record.length, end));
+      const [place, tie, , needed] = table.places ? table.places[i].split('\t') : [];
+      line({ record, values, count }, withPlaces(table, table.scores[i].split('\t'), place, needed ?? '', tie),
+           text.slice(table.starts[i] + record.length, end));
     }
     return parts.join('');
   }

@@ -284,7 +284,7 @@ const WilksSheet = (() => {
     const found = numbers.length === 2;
     const name = sex > 0 && !mostly(0, looksNumeric) ? 0 : -1;
     return { header: false, sex, weight: found ? numbers[0] : -1, total: found ? numbers[1] : -1,
-             weightPounds: pounds, totalPounds: pounds, event: -1, equipment: -1, age: -1, name, rivals: '',
+             weightPounds: pounds, totalPounds: pounds, event: -1, equipment: -1, age: -1, place: -1, name, rivals: '',
              named: '', numbers: numbers.length > 2 ? numbers : null };
   }
 

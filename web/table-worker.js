@@ -83,8 +83,59 @@ const WilksTable = (() => {
     return { scores: scores ?? out.join('\n'), width, notUnderstood };
   }
 
+  // The line each row starts on in the table (the header's first is 1), as the batch scorer
+  // numbers them in its ties: every "\r\n", "\n" or "\r" before it ends one.
+  function linesOf(text, bodyFrom, starts) {
+    const lines = new Array(starts.length);
+    let line = 1, at = 0;
+    const count = (to) => {
+      for (let i = at; i < to; i++) {
+        const c = text.charCodeAt(i);
+        if (c === 10 || (c === 13 && text.charCodeAt(i + 1) !== 10)) line++;
+      }
+      at = to;
+    };
+    count(bodyFrom);
+    for (let k = 0; k < starts.length; k++) {
+      count(starts[k]);
+      lines[k] = line;
+    }
+    return lines;
+  }
+
+  // The places of a scored table (`kept` by run) by `rank`: { formula (the page's index),
+  // share (a tie left after body weight shares its place), defaults (grouped by sex, event and
+  // equipment), columns (more columns to group by), needed (the total to lead, a multiple of
+  // step) }, decided by the core (places_binding.cpp) as the batch scorer decides them. A line
+  // a row: its place (empty: none), its tie, how it was decided, the total needed; apart by tabs.
+  function place(core, kept, rank) {
+    const { text, table, starts, scores } = kept;
+    const c = table.columns;
+    if (!table.scorable || rank.formula < 0) return '';
+    const groups = [...(rank.defaults ? [c.sex, c.event, c.equipment] : []), ...rank.columns];
+    const wanted = [c.weight, c.total, c.place ?? -1, c.sex, c.event, c.equipment, c.age, ...groups];
+    const columns = [...new Set(wanted.filter((i) => i >= 0))].sort((a, b) => a - b);
+    const found = [];
+    const lines = linesOf(text, table.bodyFrom, starts);
+    const rows = new Array(starts.length);
+    for (let k = 0; k < starts.length; k++) {
+      const end = k + 1 < starts.length ? starts[k + 1] : kept.limit;
+      const record = text.slice(starts[k], end - S.lineEndLength(text, starts[k], end));
+      S.valuesAt(record, table.delimiter, columns, found);
+      const cell = (i) => (i < 0 ? '' : plain(found[columns.indexOf(i)]));
+      const score = scores[k].split('\t', rank.formula + 1)[rank.formula] ?? '';
+      rows[k] = [lines[k], score, ...wanted.map(cell)].join('\x1F');
+    }
+    const { event, equipment, ageAdjusted, precision } = kept.settings;
+    return core.placeRows(rows.join('\x1E'), rank.formula, precision, table.separator,
+                          { weightPounds: c.weightPounds, totalPounds: c.totalPounds, event, equipment, ageAdjusted },
+                          rank.share, rank.needed ? rank.step : '');
+  }
+
   // Reads and scores `text`, telling `send` about the table ("table"), each slice of rows
-  // ("rows") and the end ("done"); `pause` comes between slices and says whether to go on.
+  // ("rows"), its places where `settings.rank` asks for them ("places") and the end ("done");
+  // `pause` comes between slices and says whether to go on. Gives back what `place` needs to
+  // place the table again by other rules.
   async function run(core, text, settings, send, pause, sliceRows) {
     const { delimiter, end: headerEnd } = S.findHeader(text);
     const head = text ? S.splitRecord(text.slice(0, headerEnd - S.lineEndLength(text, 0, headerEnd)), delimiter)
@@ -108,20 +159,26 @@ const WilksTable = (() => {
                     categoryProblem: rivals.event ?? rivals.equipment ?? '', ageProblem: rivals.age ?? '' };
     send({ type: 'table', delimiter, columns, separator, separatorSource: source, rivals, scorable,
            header: named.header ? head : null, headerEnd: bodyFrom });
+    const kept = { text, table: { ...table, bodyFrom }, settings, starts: [], scores: [], limit: bodyFrom };
     let position = bodyFrom;
     let count = 0;
     while (position < text.length) {
       const slice = S.readRecords(text, delimiter, position, sliceRows, reading);
       const { scores, width, notUnderstood } = scoreSlice(core, text, slice.starts, slice.next, table, settings);
       send({ type: 'rows', start: count, starts: slice.starts, next: slice.next, scores, width, notUnderstood });
+      for (const start of slice.starts) kept.starts.push(start);
+      if (slice.starts.length) for (const line of scores.split('\n')) kept.scores.push(line);
+      kept.limit = slice.next;
       count += slice.starts.length;
       position = slice.next;
-      if (!(await pause())) return;
+      if (!(await pause())) return null;
     }
+    if (settings.rank) send({ type: 'places', rank: settings.rank, places: place(core, kept, settings.rank) });
     send({ type: 'done', count, unclosedAt: reading.unclosedAt });
+    return kept;
   }
 
-  return { run, usable };
+  return { run, place, usable };
 })();
 
 // In a worker: one table, or one score, at a time; a newer table stops the one before between
@@ -129,16 +186,27 @@ const WilksTable = (() => {
 if (inWorker) {
   const coreLoading = WilksCoreFast();
   let current = 0;
+  let kept = null; // the last table scored, to place again
   self.onmessage = async ({ data }) => {
     if (data.type === 'score') {
       const r = (await coreLoading).score(...data.args, false);
       self.postMessage({ id: data.id, type: 'score', result: { score: r.score, status: r.status, overflow: r.overflow } });
       return;
     }
+    if (data.type === 'place') { // the table scored last, placed by other rules
+      if (kept && kept.id === data.id) {
+        self.postMessage({ id: data.id, type: 'places', rank: data.rank,
+                           places: WilksTable.place(await coreLoading, kept, data.rank) });
+      }
+      return;
+    }
     current = data.id;
+    kept = null;
     const core = await coreLoading;
     if (current !== data.id) return;
-    await WilksTable.run(core, data.text, data.settings, (message) => self.postMessage({ id: data.id, ...message }),
+    const scored = await WilksTable.run(core, data.text, data.settings,
+      (message) => self.postMessage({ id: data.id, ...message }),
       () => new Promise((resolve) => setTimeout(() => resolve(current === data.id), 0)), 2000);
+    if (scored && current === data.id) kept = { ...scored, id: data.id };
   };
 }

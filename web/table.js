@@ -51,28 +51,64 @@
   // a paste), for giving it back the same way.
   function begin(text, source) {
     const id = ++lastId;
+    const rank = WilksPlaces.choice();
     table = { id, text, source, header: null, headerEnd: 0, starts: [], scores: [], limit: 0, width: 1,
               done: false, order: null, sort: null, wantedSort: null, ageAdjusted: settings().ageAdjusted,
-              notUnderstood: [], unclosedAt: undefined };
+              precision: settings().precision, notUnderstood: [], unclosedAt: undefined, places: null, rank: null,
+              kept: null };
     progress.hidden = false;
     progress.removeAttribute('value'); // busy, amount unknown yet
     progressText.textContent = 'Таблица читается…';
     setActions();
     startWorker().then((started) => {
       if (id !== lastId) return;
-      if (started) started.postMessage({ id, text, settings: settings() });
-      else scoreHere(text, id);
+      if (started) started.postMessage({ id, text, settings: { ...settings(), rank } });
+      else scoreHere(text, id, rank);
     });
   }
 
   // Without a worker: the same steps here, a slice of rows between two frames, by the page's
   // core with every formula (calculator.js loads it once the page is ready).
-  async function scoreHere(text, id) {
+  async function scoreHere(text, id, rank = WilksPlaces.choice()) {
     const core = await window.wilksPage().fullCore();
     if (id !== lastId) return;
-    await WilksTable.run(core, text, settings(), (message) => receive({ id, ...message }),
+    const kept = await WilksTable.run(core, text, { ...settings(), rank }, (message) => receive({ id, ...message }),
       () => new Promise((resolve) => setTimeout(() => resolve(id === lastId), 0)), 500);
+    if (kept && table && table.id === id) {
+      table.kept = kept;
+      askPlaces(); // the rules changed while the table was scored
+    }
   }
+
+  // --- Places: the core's, by the rules chosen (table-places.js) ----------------------------
+
+  const sameRank = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+  // The places by the rules chosen now, once the table is scored: asked of the worker that
+  // scored it (or, without one, of the page's core).
+  async function askPlaces() {
+    WilksPlaces.describe(table ? table.precision : settings().precision);
+    if (!table || !table.done) return;
+    const rank = WilksPlaces.choice();
+    if (sameRank(rank, table.rank)) return;
+    if (!rank) {
+      receive({ id: table.id, type: 'places', rank: null, places: '' });
+      return;
+    }
+    const id = table.id;
+    progressText.textContent = `Места считаются (${rank.needed ? 'с суммами для 1-го места, ' : ''}строк: ` +
+                               `${rowCount().toLocaleString('ru')})…`;
+    const started = await worker;
+    if (!table || table.id !== id) return;
+    if (started) {
+      started.postMessage({ id, type: 'place', rank });
+    } else {
+      if (!table.kept) return; // still being scored here: the places come at its end
+      const core = await window.wilksPage().fullCore();
+      receive({ id, type: 'places', rank, places: WilksTable.place(core, table.kept, rank) });
+    }
+  }
+  WilksPlaces.onChange(askPlaces);
 
   function receive(message) {
     if (!table || message.id !== table.id) return;
@@ -81,6 +117,9 @@
                              separatorSource: message.separatorSource, header: message.header, rivals: message.rivals,
                              scorable: message.scorable, headerEnd: message.headerEnd,
                              width: Math.max(1, message.header?.length ?? 0) });
+      WilksPlaces.setHeader(message.header, message.columns);
+      WilksPlaces.show(message.scorable);
+      WilksPlaces.describe(table.precision);
       buildHead();
       frame.hidden = false;
       actions.hidden = false;
@@ -113,6 +152,16 @@
         table.drawnAt = now;
         render(wider);
       }
+    } else if (message.type === 'places') {
+      if (!sameRank(message.rank, WilksPlaces.choice())) return; // asked by other rules since
+      table.rank = message.rank;
+      table.places = message.rank && message.places ? message.places.slice(0, -1).split('\n') : null; // a line a row
+      if (table.done) {
+        progressText.textContent = WilksExport.summary(table);
+        buildHead();
+        drawRows();
+        setActions();
+      }
     } else if (message.type === 'done') {
       table.done = true;
       table.unclosedAt = message.unclosedAt;
@@ -122,6 +171,7 @@
       buildHead();
       setActions();
       drawRows(); // now, in the same step as the end of the progress
+      askPlaces(); // the rules changed while the table was scored
     }
   }
 
@@ -142,10 +192,11 @@
   // other scores, then the table's own.
   function viewColumns() {
     const name = table.columns.name;
-    const chosen = settings().formula;
+    const chosen = table.places ? table.rank.formula : settings().formula; // the score placed by, beside its place
     const cells = [...Array(table.width).keys()].filter((i) => i !== name).map((i) => ({ cell: i }));
     const others = [...Array(STATUS).keys()].filter((k) => k !== chosen).map((k) => ({ score: k }));
-    const scores = [{ score: chosen }, { score: STATUS }, ...others];
+    const places = !table.places ? [] : table.rank.needed ? [{ place: true }, { needed: true }] : [{ place: true }];
+    const scores = [...places, { score: chosen }, { score: STATUS }, ...others];
     return name >= 0 && name < table.width ? [{ cell: name }, ...scores, ...cells] : [...scores, ...cells];
   }
 
@@ -159,7 +210,13 @@
     for (const column of viewColumns()) {
       const th = document.createElement('th');
       th.scope = 'col';
-      if (column.score === undefined) {
+      if (column.place) {
+        th.className = 'place';
+        th.textContent = `Место (${WilksPlaces.nameOf(table.rank.formula)})`;
+      } else if (column.needed) {
+        th.className = 'place';
+        th.textContent = `Нужно для 1-го места (${WilksPlaces.nameOf(table.rank.formula)})`;
+      } else if (column.score === undefined) {
         th.textContent = shown(table.header?.[column.cell] ?? `Столбец ${column.cell + 1}`);
       } else if (column.score < STATUS) {
         const k = column.score;
@@ -189,7 +246,7 @@
       row.append(th);
     }
     view.tHead.replaceChildren(row);
-    view.setAttribute('aria-colcount', String(table.width + STATUS + 1));
+    view.setAttribute('aria-colcount', String(table.width + STATUS + 1 + (table.places ? table.rank.needed ? 2 : 1 : 0)));
     view.setAttribute('aria-rowcount', table.done ? String(rowCount() + 1) : '-1');
   }
 
@@ -250,13 +307,20 @@
       const tr = document.createElement('tr');
       tr.setAttribute('aria-rowindex', String(position + 2));
       if (scores[STATUS] !== 'ОК' && scores[STATUS] !== '') tr.className = 'unscored';
+      const [place, tie, , needed] = table.places ? table.places[index].split('\t') : [];
       for (const column of columns) {
         const td = document.createElement('td');
-        if (column.score === undefined) {
+        if (column.place) {
+          td.className = 'place';
+          td.textContent = place;
+        } else if (column.needed) {
+          td.className = 'score';
+          td.textContent = needed;
+        } else if (column.score === undefined) {
           td.textContent = shown(values[column.cell] ?? '');
         } else {
           td.className = column.score < STATUS ? 'score' : 'status';
-          td.textContent = scores[column.score];
+          td.textContent = column.score === STATUS && tie ? `${scores[STATUS]}; ${tie}` : scores[column.score];
           if (column.score === STATUS && td.textContent.length > 20) td.title = td.textContent;
         }
         tr.append(td);
@@ -327,6 +391,7 @@
   function setActions() {
     const ready = table && table.done && WilksExport.scorable(table);
     for (const id of ['table-copy', 'table-download']) byId(id).disabled = !ready;
+    byId('table-protocol').disabled = !(ready && table.places);
     actionNote.textContent = !table ? '' : !table.done
       ? 'Копировать и скачать можно будет, когда вся таблица будет посчитана.'
       : ready ? '' : 'Копировать и скачивать нечего: очки не посчитаны.';
@@ -401,6 +466,9 @@
     buildHead();
     drawRows();
   });
+  // What the protocol prints (table-protocol.js).
+  window.wilksTableView = () => ({ table, valuesOf });
+
   // The worker starts once the page is idle (not while its first paint is still due): its core
   // compiled before a table comes.
   if (window.requestIdleCallback) requestIdleCallback(() => startWorker(), { timeout: 3000 });

@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr char kRowMark = '\x1E', kCellMark = '\x1F', kNotesMark = '\x1D';
+using page::kCellMark;
+using page::kRowMark;
+using page::Split;
+constexpr char kNotesMark = '\x1D';
 constexpr int kFormulaCount = 11;
 
 // The page's own titles for the added columns, folded by the sheet's rule: a table that has
@@ -31,26 +34,8 @@ constexpr sheet::Column kTitleColumns[kFormulaCount + 1] = {
     sheet::Column::IpfPoints, sheet::Column::Glossbrenner, sheet::Column::SchwartzMalone, sheet::Column::Reshel,
     sheet::Column::Nasa,   sheet::Column::Ah,           sheet::Column::McCulloch,      sheet::Column::Status};
 
-std::vector<std::string_view> Split(std::string_view text, char mark)
-{
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(mark, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
 
-std::string_view Trimmed(std::string_view value)
-{
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-        value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.remove_suffix(1);
-    return value;
-}
+using sheet::Trimmed;
 
 // A cell's text in a status: «text», its first 40 characters, line breaks and other control
 // characters as spaces (a status is one line of one cell).
@@ -76,6 +61,7 @@ std::string Quoted(std::string_view text)
 struct Columns {
     bool header = false; // the row names the sex, the body weight or the total: it is a header
     int sex = -1, weight = -1, total = -1, event = -1, equipment = -1, age = -1;
+    int place = -1; // the table's own place column, whose DQ, DD, NS and G get no place
     bool weightPounds = false, totalPounds = false;
     std::string rivals; // "what:i,j" for each column named by more than one cell, ";" between
     std::string named;  // for each added column ("0"/"1"): whether the table has one of its name
@@ -118,6 +104,7 @@ Columns TableColumns(const std::string& cellsText, bool pounds)
             columns.header |= w.column == sheet::Column::Sex || w.column == sheet::Column::BodyWeight ||
                               w.column == sheet::Column::Total;
     }
+    columns.place = sheet::FindColumn(names, sheet::Column::Place, sheet::Unit::Unnamed).index;
     for (int k = 0; k <= kFormulaCount; ++k) {
         const std::string title = sheet::Folded(kTitles[k]);
         bool has = false;
@@ -133,6 +120,21 @@ int SexOf(const std::string& cell)
 {
     const std::optional<sheet::Sex> sex = sheet::ReadSex(Trimmed(cell));
     return !sex ? -1 : *sex == sheet::Sex::Women ? 1 : 0;
+}
+
+// The event of a cell (sheet::Event: 0 full power, 1 bench press, 2 squat, 3 deadlift, 4 squat
+// and bench press, 5 squat and deadlift, 6 bench press and deadlift), and its equipment (0 raw,
+// 1 equipped); -1 for a value not understood. For the protocol's group titles.
+int EventOf(const std::string& cell)
+{
+    const std::optional<sheet::Event> event = sheet::ReadEvent(Trimmed(cell));
+    return event ? static_cast<int>(*event) : -1;
+}
+
+int EquipmentOf(const std::string& cell)
+{
+    const std::optional<sheet::Equipment> equipment = sheet::ReadEquipment(Trimmed(cell));
+    return !equipment ? -1 : *equipment == sheet::Equipment::Equipped ? 1 : 0;
 }
 
 // --- Rows -------------------------------------------------------------------------------------
@@ -354,11 +356,14 @@ EMSCRIPTEN_BINDINGS(wilks_table)
         .field("event", &Columns::event)
         .field("equipment", &Columns::equipment)
         .field("age", &Columns::age)
+        .field("place", &Columns::place)
         .field("weightPounds", &Columns::weightPounds)
         .field("totalPounds", &Columns::totalPounds)
         .field("rivals", &Columns::rivals)
         .field("named", &Columns::named);
     emscripten::function("tableColumns", &TableColumns);
     emscripten::function("sexOf", &SexOf);
+    emscripten::function("eventOf", &EventOf);
+    emscripten::function("equipmentOf", &EquipmentOf);
     emscripten::function("scoreRows", &ScoreRows);
 }

@@ -21,7 +21,15 @@ const quoted = (text) => {
 
 // The batch scorer's status as the page words it (the value a status names is taken from it:
 // a plain text, quoted and shown whole).
+const tieWords = { 'the lighter lifter ahead': 'выше более лёгкий', 'place shared': 'место поделено',
+                  'the earlier row ahead': 'выше строка, что раньше в таблице' };
 export function pageStatus(status, separator, { weightPounds = false } = {}) {
+  // A placed row's tie, after its status (wilks-batch --rank).
+  const tie = status.match(/^(.*); tie with lines? ([\d, ]+), (.*)$/);
+  if (tie) {
+    return `${pageStatus(tie[1], separator, { weightPounds })}; ничья со ${tie[2].includes(',') ? 'строками' : 'строкой'} ` +
+           `${tie[2]}: ${tieWords[tie[3]]}`;
+  }
   const n5 = separator === '.' ? 'n.5' : `n${separator}5`;
   const rules = [
     [/^age not a whole number or n\.5 from 0 to 200$/, () => `Возраст — целое число лет или ${n5} от 0 до 200.`],
@@ -50,7 +58,7 @@ export function pageStatus(status, separator, { weightPounds = false } = {}) {
 // The records of a table (each with its own line end) and the fields of one, quotes kept, as
 // the batch scorer reads them: a quote opens a field only at its start; one that never closes
 // is text, its record its first line and every line after it a record of its own.
-function records(text, delimiter) {
+export function records(text, delimiter) {
   const lines = (from) => text.slice(from).split(/(?<=\r\n|\n|\r(?!\n))/).map((line) => {
     const end = line.match(/\r\n$|\n$|\r$/)?.[0] ?? '';
     return [line.slice(0, line.length - end.length), end];
@@ -81,7 +89,7 @@ function records(text, delimiter) {
   if (start < text.length) out.push([text.slice(start), '']);
   return out;
 }
-function fields(record, delimiter) {
+export function fields(record, delimiter) {
   const out = [];
   for (let start = 0; ;) {
     let i = start;
@@ -100,22 +108,29 @@ function fields(record, delimiter) {
     start = end + 1;
   }
 }
-const valueOf = (field) => (/^".*"$/s.test(field) && field.length > 1 ? field.slice(1, -1).replaceAll('""', '"') : field);
+export const valueOf = (field) => (/^".*"$/s.test(field) && field.length > 1 ? field.slice(1, -1).replaceAll('""', '"') : field);
 const asField = (value, delimiter) =>
   (value.includes(delimiter) || /["\r\n]|^ | $/.test(value) ? `"${value.replaceAll('"', '""')}"` : value);
 
 // The batch scorer's output for a table (text) in the page's words: the added columns' titles
 // at the header's end and each row's status, its last field. `dotsAsMcCulloch`: the output has
 // every score but McCulloch's, which is DOTS x 1 where the table gives no age: put in.
-export function inPageWords(output, delimiter, separator, { dotsAsMcCulloch = false } = {}) {
-  const added = formulaNames.length + 1;
+// `placed`: the place columns (--rank, --needed) before the status.
+export function inPageWords(output, delimiter, separator, { dotsAsMcCulloch = false, placed = 0 } = {}) {
+  const added = formulaNames.length + 1 + placed;
+  const placeTitles = { Place: 'Место', Место: 'Место', 'Needed to lead': 'Нужно для 1-го места',
+                        'Нужно для 1-го места': 'Нужно для 1-го места' };
   return records(output, delimiter).map(([record, end], k) => {
     const f = fields(record, delimiter);
-    if (dotsAsMcCulloch && record !== '') f.splice(f.length - 1, 0, k === 0 ? 'McCulloch' : f[f.length - 10]);
+    if (dotsAsMcCulloch && record !== '') {
+      f.splice(f.length - 1 - placed, 0, k === 0 ? 'McCulloch' : f[f.length - 10 - placed]);
+    }
     if (k === 0) {
       for (let i = f.length - added; i < f.length; i++) {
-        f[i] = asField(valueOf(f[i]).replace(/^(.*?)( \(age-adjusted\))?( \(wilks-batch\))?$/, (_, title, age, ours) =>
-          `${titles[title] ?? title}${age ? ' (с учётом возраста)' : ''}${ours ? ' (калькулятор)' : ''}`), delimiter);
+        const place = valueOf(f[i]).match(/^(Place|Место|Needed to lead|Нужно для 1-го места) \((.*)\)$/);
+        f[i] = asField(place ? `${placeTitles[place[1]]} (${titles[place[2]] ?? place[2]})`
+          : valueOf(f[i]).replace(/^(.*?)( \(age-adjusted\))?( \(wilks-batch\))?$/, (_, title, age, ours) =>
+            `${titles[title] ?? title}${age ? ' (с учётом возраста)' : ''}${ours ? ' (калькулятор)' : ''}`), delimiter);
       }
     } else if (record !== '') {
       f[f.length - 1] = asField(pageStatus(valueOf(f[f.length - 1]), separator), delimiter);
@@ -134,7 +149,8 @@ export function batchTable(batch, input, { delimiter = ',', separator = '.', opt
   const noAge = run.status === 2 && /\n  age: /.test(run.stderr.toString());
   if (noAge) run = score(formulaNames.filter((name) => name !== 'mcculloch'));
   assert.ok(run.status === 0 || run.status === 1, `wilks-batch: ${run.stderr}`); // 1: rows it could not score
-  return inPageWords(new TextDecoder(encoding).decode(run.stdout), delimiter, separator, { dotsAsMcCulloch: noAge });
+  const placed = options.includes('--rank') ? (options.includes('--needed') ? 2 : 1) : 0;
+  return inPageWords(new TextDecoder(encoding).decode(run.stdout), delimiter, separator, { dotsAsMcCulloch: noAge, placed });
 }
 
 // One lifter's scores by every formula, in the page's order, from the batch scorer's line mode.

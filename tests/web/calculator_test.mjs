@@ -172,16 +172,19 @@ test('Tab goes from the calculator on to the menu and the table, Shift+Tab the s
   await page.focus('#formula');
   const named = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
   const forward = ['formula'];
-  for (let i = 0; i < 17; i++) {
+  for (let i = 0; i < 22; i++) {
     await page.keyboard.press('Tab');
     forward.push(await named());
   }
-  // The sort buttons are named by their scores; the table's frame scrolls by keyboard.
+  // The places' choices (the step and the protocol wait for what they need), the table's
+  // columns to group by; the sort buttons are named by their scores; the table's frame scrolls
+  // by keyboard.
   assert.deepEqual(forward, ['formula', 'units', 'age-adjusted', 'ComboBox1', 'Edit1', 'Edit2', 'Edit3', 'N4', 'N5',
-                             'table-paste', 'table-open', 'table-copy', 'table-download', 'table-frame', 'Вилкс', 'DOTS',
-                             'IPF GL', 'Вилкс 2020']);
+                             'table-paste', 'table-open', 'table-copy', 'table-download', 'rank-formula', 'rank-ties',
+                             'rank-needed', 'rank-default', 'rank-column-1', 'table-frame', 'Вилкс', 'DOTS', 'IPF GL',
+                             'Вилкс 2020']);
   const back = [forward.at(-1)];
-  for (let i = 0; i < 17; i++) {
+  for (let i = 0; i < 22; i++) {
     await page.keyboard.down('Shift');
     await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
