@@ -18,6 +18,8 @@ const WilksPlaces = (() => {
   let header = null;
   let changed = () => {};
 
+  // The scores to place by: the formula row's, in its order.
+  formulaSelect.append(...[...byId('formula').options].map((option) => option.cloneNode(true)));
   const formulaNames = [...formulaSelect.options].map((o) => o.textContent);
   const nameOf = (formula) => formulaNames[formula + 1];
 
