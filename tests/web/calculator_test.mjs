@@ -150,8 +150,17 @@ test('a slow score: worked out by a worker while the page answers, the last scor
   assert.deepEqual([glossbrenner, dropped], ['500.0000', '500.0001'], 'the two either side of the cut');
   await page.evaluate(() => { window.seen = []; });
   const ended = await page.evaluate(() => window.workers.ended);
-  await typeInto(page, '#Edit2', above);
-  await typeInto(page, '#Edit2', total); // the text changes: the first question is dropped
+  // The text changes once the first question has gone to the worker (the steps that post it are
+  // microtasks, run before these) and before its answer can come back (a worker's message is a
+  // task of its own): however fast the worker, the first question is dropped while it is asked.
+  await page.evaluate(async (above, total) => {
+    Edit2.focus();
+    Edit2.select();
+    document.execCommand('insertText', false, above);
+    for (let i = 0; i < 20; i++) await Promise.resolve();
+    Edit2.select();
+    document.execCommand('insertText', false, total);
+  }, above, total);
   await page.waitForFunction(() => !Edit3.classList.contains('working'), { timeout: 60000 });
   assert.equal(await B.valueOf(page, '#Edit3'), glossbrenner);
   const seen = await page.evaluate(() => window.seen);
