@@ -71,7 +71,33 @@
       const word = words.get(column)?.(cells[k]);
       parts.push(word ?? `${table.header?.[column] ?? `Столбец ${column + 1}`}: ${cells[k]}`);
     });
-    return parts.length ? parts.join(' · ') : columns.length ? 'Все участники' : 'Абсолютный зачёт';
+    return parts.length ? parts.join(' · ') : columns.length ? 'Группа не указана' : 'Абсолютный зачёт';
+  }
+
+  // The groups' titles. Groups are told apart by their cells as written ("M" and "МУЖ", "Raw"
+  // and "Wraps" are groups of their own): where two groups read alike in words, their cells
+  // follow, so that no reader takes them for one group with two winners.
+  function groupTitles(core, table, columns, groups) {
+    const titles = groups.map((group) => groupTitle(core, table, columns, group.cells));
+    const count = new Map();
+    for (const title of titles) count.set(title, (count.get(title) ?? 0) + 1);
+    return titles.map((title, k) => (count.get(title) > 1
+      ? `${title} (${groups[k].cells.filter(Boolean).join(', ')})` : title));
+  }
+
+  // The line of the table each row starts on, the header's being 1, counted as the tie marks
+  // count them (a line break inside quotes counts; CR LF is one line end).
+  function linesOf(table) {
+    const text = table.text, lines = new Array(table.starts.length);
+    let line = 1, at = 0;
+    for (let k = 0; k < table.starts.length; k++) {
+      for (const start = table.starts[k]; at < start; at++) {
+        const c = text.charCodeAt(at);
+        if (c === 10 || (c === 13 && text.charCodeAt(at + 1) !== 10)) line++;
+      }
+      lines[k] = line;
+    }
+    return lines;
   }
 
   // Why a lifter has no place: the table's own mark, or the status.
@@ -101,12 +127,14 @@
                       `Сумма, ${unit(c.totalPounds)}`, `Очки (${scoreName})`,
                       ...(rank.needed ? ['Нужно для 1-го места'] : []), 'Отметка'];
     const kinds = ['place', 'name', 'number', 'number', 'number', ...(rank.needed ? ['number'] : []), 'mark'];
-    const sections = groups.map((group) => {
+    const groupNames = groupTitles(core, table, columns, groups);
+    const lines = c.name >= 0 ? null : linesOf(table);
+    const sections = groups.map((group, g) => {
       const section = element('section', 'protocol-group');
       const tableElement = element('table');
       const thead = element('thead');
       const titleRow = element('tr', 'protocol-group-title');
-      const title = element('th', '', groupTitle(core, table, columns, group.cells));
+      const title = element('th', '', groupNames[g]);
       title.colSpan = headings.length;
       title.scope = 'colgroup';
       titleRow.append(title);
@@ -120,7 +148,7 @@
       const tbody = element('tbody');
       for (const row of group.rows) {
         const tr = element('tr');
-        const name = c.name >= 0 ? row.values[c.name] ?? '' : String(row.index + 1);
+        const name = c.name >= 0 ? row.values[c.name] ?? '' : String(lines[row.index]);
         const mark = row.place ? tieMarks[row.decided] ?? '' : withoutPlace(table, row);
         const cells = [row.place ? String(row.place) : '—', name, row.values[c.weight] ?? '', row.values[c.total] ?? '',
                        row.scores[rank.formula], ...(rank.needed ? [row.needed] : []), mark];

@@ -204,6 +204,27 @@ function protocolOrder(text, places) {
   return [...groups.values()].map((group) => group.sort((a, b) => a.place - b.place || a.k - b.k).map((r) => r.name));
 }
 
+test('the protocol tells apart groups that read alike in words, and numbers rows by the lines the tie marks name', async (browser) => {
+  // "M" and "МУЖ" are groups of their own (as written), both men: their cells follow the words.
+  // Without a name column a lifter is its line of the table, the header's being 1, a quoted
+  // line break counted, as in "ничья со строкой N".
+  const text = 'Note,Sex,Weight,Total\nA,M,80,600\n"two\nlines",МУЖ,80,600\nC,МУЖ,80,600\nD,M,80,500\n';
+  const page = await B.open(browser, { url: server.url });
+  await B.pasteTable(page, text);
+  await B.tableDone(page);
+  await choosePlaces(page, { formula: 0 });
+  await page.click('#table-protocol');
+  const shown = await page.evaluate(() => [...document.querySelectorAll('.protocol-group')].map((group) => [
+    group.querySelector('.protocol-group-title th').textContent,
+    [...group.querySelectorAll('tbody tr')].map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent])]));
+  const ties = await page.evaluate(() => window.wilksTableView().table.places.map((line) => line.split('\t')[1]));
+  await page.click('#protocol-close');
+  await B.close(page);
+  assert.deepEqual(shown.map(([title]) => title), ['Мужчины (M)', 'Мужчины (МУЖ)']);
+  assert.deepEqual(shown.map(([, rows]) => rows), [[['1', '2'], ['2', '6']], [['1', '3'], ['1', '5']]]);
+  assert.match(ties[1], /строкой 5\b/, 'the tie mark names the line the protocol shows');
+});
+
 test('the protocol printed: A4, every lifter in place order, each group on pages of its own, headings on each page', async (browser) => {
   const text = meet(150, 5);
   const page = await B.open(browser, { url: server.url });
