@@ -26,6 +26,16 @@ const WilksExport = (() => {
                                          (named[k] === '1' ? ' (калькулятор)' : ''));
   }
 
+  // A placed table's added titles, its place and its total needed to lead ("Место (Вилкс)"),
+  // with " (калькулятор)" where the table has a column of that name already (a table the page
+  // gave back placed, opened again), as the scores get it.
+  function placeTitles(table) {
+    const formula = scoreTitles[table.rank?.formula];
+    const own = new Set((table.header ?? []).map((cell) => cell.trim().toLowerCase()));
+    return [`Место (${formula})`, `Нужно для 1-го места (${formula})`]
+      .map((title) => (own.has(title.toLowerCase()) ? `${title} (калькулятор)` : title));
+  }
+
   // Whether the page found what it needs to score the table.
   const scorable = (table) => table.scorable;
 
@@ -61,8 +71,7 @@ const WilksExport = (() => {
       const endLength = S.lineEndLength(text, 0, table.headerEnd);
       const record = headerText.slice(0, headerText.length - endLength);
       line({ record, values: table.header, count: table.header.length },
-           withPlaces(table, titlesFor(table), `Место (${scoreTitles[table.rank?.formula]})`,
-                      `Нужно для 1-го места (${scoreTitles[table.rank?.formula]})`, ''),
+           withPlaces(table, titlesFor(table), ...placeTitles(table), ''),
            endLength ? headerText.slice(-endLength) : '\n');
     }
     for (let i = 0; i < table.starts.length; i++) {
@@ -165,5 +174,5 @@ const WilksExport = (() => {
            notes.map((note) => ` ${note}.`).join('');
   }
 
-  return { scoreTitles, titlesFor, scorable, forClipboard, forDownload, summary };
+  return { scoreTitles, titlesFor, placeTitles, scorable, forClipboard, forDownload, summary };
 })();

@@ -212,10 +212,10 @@
       th.scope = 'col';
       if (column.place) {
         th.className = 'place';
-        th.textContent = `Место (${WilksPlaces.nameOf(table.rank.formula)})`;
+        th.textContent = WilksExport.placeTitles(table)[0];
       } else if (column.needed) {
         th.className = 'place';
-        th.textContent = `Нужно для 1-го места (${WilksPlaces.nameOf(table.rank.formula)})`;
+        th.textContent = WilksExport.placeTitles(table)[1];
       } else if (column.score === undefined) {
         th.textContent = shown(table.header?.[column.cell] ?? `Столбец ${column.cell + 1}`);
       } else if (column.score < STATUS) {

@@ -204,6 +204,18 @@ function protocolOrder(text, places) {
   return [...groups.values()].map((group) => group.sort((a, b) => a.place - b.place || a.k - b.k).map((r) => r.name));
 }
 
+test('a table placed before and opened again: the new place columns named apart from its own', async (browser) => {
+  const text = 'Name,Sex,Weight,Total,Место (Вилкс),Нужно для 1-го места (Вилкс)\nA,M,80,600,1,\nB,M,90,600,2,5\n';
+  const page = await B.open(browser, { url: server.url });
+  await B.pasteTable(page, text);
+  await B.tableDone(page);
+  await choosePlaces(page, { formula: 0, step: '2.5' });
+  const heads = await B.tableHeads(page);
+  await B.close(page);
+  assert.deepEqual(heads.filter((h) => /^(Место|Нужно)/.test(h)), ['Место (Вилкс) (калькулятор)',
+    'Нужно для 1-го места (Вилкс) (калькулятор)', 'Место (Вилкс)', 'Нужно для 1-го места (Вилкс)']);
+});
+
 test('the protocol tells apart groups that read alike in words, and numbers rows by the lines the tie marks name', async (browser) => {
   // "M" and "МУЖ" are groups of their own (as written), both men: their cells follow the words.
   // Without a name column a lifter is its line of the table, the header's being 1, a quoted
