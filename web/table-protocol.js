@@ -109,10 +109,10 @@
   }
 
   let core = null; // the page's, with the sheet's rules
-  function build() {
-    const { table, valuesOf } = window.wilksTableView();
-    const rank = table.rank;
-    const c = table.columns;
+
+  // The protocol's head: the title and the meet's name as typed, the score and the rules. Typing
+  // in those two boxes redraws it alone, not the groups.
+  function buildHead(rank) {
     const scoreName = WilksPlaces.nameOf(rank.formula);
     const head = element('header', 'protocol-head');
     const title = titleInput.value.trim() || 'Протокол соревнований', meet = meetInput.value.trim();
@@ -121,6 +121,16 @@
     document.title = meet ? `${title} — ${meet}` : title; // the name a PDF is saved under
     head.append(element('p', 'protocol-rules',
                         `Очки: «${scoreName}» — ${formulas[rank.formula]}. ${byId('rank-rules').textContent}`));
+    return head;
+  }
+  const retitle = () => sheet.firstElementChild.replaceWith(buildHead(window.wilksTableView().table.rank));
+
+  function build() {
+    const { table, valuesOf } = window.wilksTableView();
+    const rank = table.rank;
+    const c = table.columns;
+    const scoreName = WilksPlaces.nameOf(rank.formula);
+    const head = buildHead(rank);
     const { columns, groups } = groupsOf(table, valuesOf);
     const unit = (pounds) => (pounds ? 'фунты' : 'кг');
     const headings = ['Место', c.name >= 0 ? 'Участник' : '№ строки', `Вес, ${unit(c.weightPounds)}`,
@@ -182,7 +192,7 @@
   byId('table-protocol').addEventListener('click', open);
   byId('protocol-close').addEventListener('click', close);
   byId('protocol-print').addEventListener('click', () => window.print());
-  for (const input of [titleInput, meetInput]) input.addEventListener('input', build);
+  for (const input of [titleInput, meetInput]) input.addEventListener('input', retitle);
   byId('protocol-toolbar').addEventListener('submit', (event) => event.preventDefault());
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && !view.hidden) close();
