@@ -13,13 +13,15 @@
 //  4. Still equal: the lifters share the place ("2" for both, the next is "4"), or, asked
 //     for, the earlier row is ahead.
 //
-// Every tie at what is compared is named, whichever rule then decided it: each of the tied
-// rows lists the lines of the others.
+// Every tie at what is compared is named, whichever rule then decided it. A tie is kept once,
+// as the run of contenders it is in the order of places, with its size and first lines, so a
+// tie of a hundred thousand lifters (all of them zero, say) costs what a tie of two does.
 //
 // The scorer and the page's binding both place by this file.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,18 +34,46 @@ namespace batch {
 enum class TieRule { Share, RowOrder };
 enum class TieDecided { No, ByBodyWeight, Shared, ByRowOrder };
 
-// A contender in a tie at what is compared: how the tie was decided for it, and the lines of
-// the others in it.
+// A tie at what is compared: how many contenders are in it, the lines of the first few of
+// them, ascending, and how it was decided (1 << TieDecided, for each way it was).
+struct TieRun {
+    static constexpr std::size_t kLinesKept = 5;
+    std::size_t size = 0;
+    std::array<std::uint64_t, kLinesKept> firstLines{};
+    unsigned decided = 0;
+    std::size_t LinesKept() const { return std::min(size, kLinesKept); }
+};
+
+// A contender in a tie: how the tie was decided for it, and which tie it is.
 struct Tie {
     std::size_t contender = 0;
     TieDecided decided = TieDecided::No;
-    std::vector<std::uint64_t> with;
+    std::uint32_t run = 0; // in Placings::runs
 };
 
 struct Placings {
     std::vector<std::uint32_t> places; // one per contender, from 1
     std::vector<Tie> ties;             // the contenders in a tie, in the order of their indices
+    std::vector<TieRun> runs;          // the ties, in the order of places
 };
+
+// The others in a contender's tie, on `line`, for its status: every one of them when there
+// are at most `named` + 1, otherwise the first `named` and how many more.
+struct OthersInTie {
+    std::vector<std::uint64_t> lines;
+    std::size_t more = 0;
+};
+inline OthersInTie OthersOf(const TieRun& run, std::uint64_t line, std::size_t named)
+{
+    OthersInTie others;
+    const std::size_t count = run.size - 1;
+    const std::size_t shown = count <= named + 1 ? count : named;
+    for (std::size_t i = 0; i < run.LinesKept() && others.lines.size() < shown; ++i)
+        if (run.firstLines[i] != line)
+            others.lines.push_back(run.firstLines[i]);
+    others.more = count - others.lines.size();
+    return others;
+}
 
 // The contenders numbered from 0 in the order of the rules: group by group, the higher score
 // first, then the lighter lifter, then the earlier line. `group(i)` is its group's number,
@@ -67,6 +97,25 @@ std::vector<std::uint32_t> OrderOfPlaces(std::size_t count, Group group, Line li
     return order;
 }
 
+// The tie of the contenders order[first, end): its size and first lines.
+template <class Line>
+TieRun RunOf(const std::vector<std::uint32_t>& order, std::size_t first, std::size_t end, Line line)
+{
+    TieRun run;
+    run.size = end - first;
+    std::size_t kept = 0;
+    for (std::size_t k = first; k < end; ++k) {
+        const std::uint64_t at = static_cast<std::uint64_t>(line(order[k]));
+        if (kept == TieRun::kLinesKept && at >= run.firstLines[kept - 1])
+            continue;
+        std::size_t i = kept < TieRun::kLinesKept ? kept++ : kept - 1;
+        for (; i > 0 && run.firstLines[i - 1] > at; --i)
+            run.firstLines[i] = run.firstLines[i - 1];
+        run.firstLines[i] = at;
+    }
+    return run;
+}
+
 // The places of the contenders in that order (OrderOfPlaces, or a faster sort of the same
 // order), and their ties.
 template <class Group, class Line, class CompareScores, class CompareWeights>
@@ -86,6 +135,7 @@ Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Lin
             std::size_t tieEnd = i + 1;
             while (tieEnd < end && compareScores(order[i], order[tieEnd]) == 0)
                 ++tieEnd;
+            unsigned decided = 0;
             for (std::size_t k = i; k < tieEnd; ++k) {
                 const bool sameWeightBefore = k > i && compareWeights(order[k - 1], order[k]) == 0;
                 const bool sameWeightAfter = k + 1 < tieEnd && compareWeights(order[k], order[k + 1]) == 0;
@@ -99,11 +149,13 @@ Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Lin
                 tie.decided = !(sameWeightBefore || sameWeightAfter) ? TieDecided::ByBodyWeight
                               : rule == TieRule::Share              ? TieDecided::Shared
                                                                     : TieDecided::ByRowOrder;
-                for (std::size_t other = i; other < tieEnd; ++other)
-                    if (other != k)
-                        tie.with.push_back(line(order[other]));
-                std::sort(tie.with.begin(), tie.with.end());
-                result.ties.push_back(std::move(tie));
+                tie.run = static_cast<std::uint32_t>(result.runs.size());
+                result.ties.push_back(tie);
+                decided |= 1u << static_cast<int>(tie.decided);
+            }
+            if (tieEnd - i > 1) {
+                result.runs.push_back(RunOf(order, i, tieEnd, line));
+                result.runs.back().decided = decided;
             }
             i = tieEnd;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace batch {
 
@@ -11,13 +12,17 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 constexpr char kGroupSeparator = '\x1F';
+// The others a status names in a tie before it counts the rest.
+constexpr std::size_t kOthersNamed = 3;
 
-// "line 9" or "lines 9, 12".
-std::string Lines(const std::vector<std::uint64_t>& lines)
+// "line 9", "lines 9, 12" or "lines 9, 12, 15 and 40 more".
+std::string Lines(const std::vector<std::uint64_t>& lines, std::size_t more = 0)
 {
-    std::string text = lines.size() == 1 ? "line " : "lines ";
+    std::string text = lines.size() + more == 1 ? "line " : "lines ";
     for (std::size_t i = 0; i < lines.size(); ++i)
         text += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    if (more > 0)
+        text += " and " + std::to_string(more) + " more";
     return text;
 }
 
@@ -188,16 +193,21 @@ void TableRanking::Decide(std::vector<std::string>& tieMessages, std::size_t mes
         else if (second == kNone)
             second = order[i];
     }
-    // Each tie once: from the contender on its first line.
-    std::size_t ties = 0;
-    for (const Tie& tie : placings_.ties) {
-        if (static_cast<std::uint64_t>(entries_[tie.contender].line) > tie.with.front())
-            continue;
-        if (++ties <= messages)
-            tieMessages.push_back(TieMessage(tie));
-    }
-    if (ties > messages)
-        tieMessages.push_back(std::to_string(ties - messages) + " more ties not shown: the status column names each");
+    // Each tie once, in the order of their first lines.
+    if (messages == 0)
+        return;
+    std::vector<std::uint32_t> runs(placings_.runs.size());
+    std::iota(runs.begin(), runs.end(), std::uint32_t{0});
+    const std::size_t named = std::min(messages, runs.size());
+    std::partial_sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(named), runs.end(),
+                      [this](std::uint32_t a, std::uint32_t b) {
+                          return placings_.runs[a].firstLines[0] < placings_.runs[b].firstLines[0];
+                      });
+    for (std::size_t i = 0; i < named; ++i)
+        tieMessages.push_back(TieMessage(placings_.runs[runs[i]]));
+    if (runs.size() > named)
+        tieMessages.push_back(std::to_string(runs.size() - named) +
+                              " more ties not shown: the status column names each");
 }
 
 // The entries in the order of places. Where every key is whole (the usual case), by sorting
@@ -236,14 +246,21 @@ std::vector<std::uint32_t> TableRanking::SortedForPlaces() const
     return order;
 }
 
-std::string TableRanking::TieMessage(const Tie& tie) const
+std::string TableRanking::TieMessage(const TieRun& run) const
 {
-    const Entry& entry = entries_[tie.contender];
-    std::vector<std::uint64_t> lines = {static_cast<std::uint64_t>(entry.line)};
-    lines.insert(lines.end(), tie.with.begin(), tie.with.end());
+    const std::vector<std::uint64_t> lines(run.firstLines.begin(), run.firstLines.begin() + run.LinesKept());
+    const std::size_t more = run.size - lines.size();
     std::string places;
     for (const std::uint64_t line : lines)
         places += (places.empty() ? "" : ", ") + std::to_string(placings_.places[EntryAtLine(line)]);
+    if (more > 0)
+        places += ", ...";
+    const Entry& entry = entries_[EntryAtLine(lines.front())];
+    // Every way the tie was decided: "the lighter lifter ahead and place shared".
+    std::string how;
+    for (const TieDecided way : {TieDecided::ByBodyWeight, TieDecided::Shared, TieDecided::ByRowOrder})
+        if (run.decided & (1u << static_cast<int>(way)))
+            how += (how.empty() ? "" : " and ") + std::string(HowDecided(way));
     // The group by its values that are not empty: "F, SBD, Raw".
     std::string group;
     for (std::string_view rest = groupNames_[entry.group];;) {
@@ -258,8 +275,8 @@ std::string TableRanking::TieMessage(const Tie& tie) const
     const std::string at = options_.rank.exact
                                ? "at equal exact " + title + " scores"
                                : "at " + title + " " + Written(ValueOf(entry.score, scoreScale_)) + " as printed";
-    return "tie" + (group.empty() ? std::string() : " in \"" + group + "\"") + " " + at + ": " + Lines(lines) + ", " +
-           HowDecided(tie.decided) + " (places " + places + ")";
+    return "tie" + (group.empty() ? std::string() : " in \"" + group + "\"") + " " + at + ": " + Lines(lines, more) +
+           ", " + how + " (places " + places + ")";
 }
 
 std::size_t TableRanking::EntryOf(std::uint64_t row) const
@@ -296,9 +313,11 @@ TableRanking::Standing TableRanking::StandingOf(std::uint64_t row) const
     const auto tie = std::lower_bound(placings_.ties.begin(), placings_.ties.end(), index,
                                       [](const Tie& t, std::size_t i) { return t.contender < i; });
     if (tie != placings_.ties.end() && tie->contender == index) {
-        standing.tie = "tie with " + Lines(tie->with) + ", " + HowDecided(tie->decided);
+        const OthersInTie others =
+            OthersOf(placings_.runs[tie->run], static_cast<std::uint64_t>(entries_[index].line), kOthersNamed);
+        standing.tie = "tie with " + Lines(others.lines, others.more) + ", " + HowDecided(tie->decided);
         standing.decided = tie->decided;
-        standing.tiedWith = tie->with;
+        standing.tiedWith = others;
     }
     return standing;
 }

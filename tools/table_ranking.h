@@ -6,7 +6,8 @@
 // What is kept of a lifter is its group's number, its row and line, and its score and body
 // weight, each in 64 bits where it fits (a printed score of up to 18 digits, a body weight
 // of up to 6 decimals; a longer one in a list of its own): 32 bytes, whatever the row's
-// size, and 4 more while the places are decided. Comparing exact scores keeps each lifter's
+// size, and 4 more while the places are decided; a lifter in a tie 16 more, and each tie
+// about 64 bytes, however many are in it. Comparing exact scores keeps each lifter's
 // numbers as well (about 150 bytes more).
 #pragma once
 
@@ -49,7 +50,7 @@ public:
         std::uint64_t place = 0;  // 0: no place
         std::string tie;          // for the status: "tie with line 9, place shared", or empty
         TieDecided decided = TieDecided::No; // the same, for a reader with words of its own
-        std::vector<std::uint64_t> tiedWith;
+        OthersInTie tiedWith;
         bool leadsAlone = false;
     };
     Standing StandingOf(std::uint64_t row) const;
@@ -76,7 +77,7 @@ private:
     std::size_t EntryOf(std::uint64_t row) const;    // npos for a row with no place to win
     std::size_t EntryAtLine(std::uint64_t line) const;
     std::string Written(const wilks::DecimalValue& value) const;
-    std::string TieMessage(const Tie& tie) const;
+    std::string TieMessage(const TieRun& run) const;
     std::vector<std::uint32_t> SortedForPlaces() const;
 
     struct Entry {

@@ -27,12 +27,16 @@ using page::Split;
 
 using sheet::Trimmed;
 
-// "ничья со строкой 9: место поделено", "ничья со строками 9, 12: выше более лёгкий".
+// "ничья со строкой 9: место поделено", "ничья со строками 9, 12: выше более лёгкий",
+// "ничья со строками 9, 12, 15 и ещё 40: место поделено".
 std::string TieText(const batch::TableRanking::Standing& standing)
 {
-    std::string text = standing.tiedWith.size() == 1 ? "ничья со строкой " : "ничья со строками ";
-    for (std::size_t i = 0; i < standing.tiedWith.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(standing.tiedWith[i]);
+    const batch::OthersInTie& others = standing.tiedWith;
+    std::string text = others.lines.size() + others.more == 1 ? "ничья со строкой " : "ничья со строками ";
+    for (std::size_t i = 0; i < others.lines.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(others.lines[i]);
+    if (others.more > 0)
+        text += " и ещё " + std::to_string(others.more);
     switch (standing.decided) {
     case batch::TieDecided::ByBodyWeight:
         return text + ": выше более лёгкий";

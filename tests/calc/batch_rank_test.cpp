@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace wilks::test {
@@ -113,6 +118,44 @@ TEST(BatchRank, GroupsTiesAndWhatIsCompared)
               "Sex;Вес;Сумма;DOTS;Место (DOTS);Status\n"
               "М;80;600;413,73;2;ОК\n"
               "М;81;604,38;413,73;1;ОК\n");
+}
+
+// A tie of thousands (every total zero, say) names a few of the others and counts the rest,
+// in the status and on standard error, and costs no more memory than a tie of two would.
+TEST(BatchRank, LargeTieIsNamedInBrief)
+{
+    const int count = 20000;
+    std::string table = "Sex,BodyweightKg,TotalKg\nM,79,0\n";
+    for (int i = 1; i < count; ++i)
+        table += "M,80,0\n";
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/in", std::ios::binary) << table;
+    const int in = open((dir + "/in").c_str(), O_RDONLY);
+    const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const ChildRun run = RunChild({"--table", "--rank", "dots"}, in, out, [] {
+#ifndef WILKS_BATCH_UNLIMITED
+        const rlimit limit{256 << 20, 256 << 20};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+    });
+    close(in);
+    close(out);
+    EXPECT_EQ(run.code, 0) << run.err.substr(0, 300);
+    const std::vector<std::string> lines = Lines(ReadFile(dir + "/out"));
+    std::system(("rm -rf " + dir).c_str());
+    ASSERT_EQ(lines.size(), count + 1u);
+    EXPECT_EQ(lines[1], "M,79,0,0.0000,1,\"ОК; tie with lines 3, 4, 5 and 19996 more, the lighter lifter ahead\"");
+    EXPECT_EQ(lines[2], "M,80,0,0.0000,2,\"ОК; tie with lines 2, 4, 5 and 19996 more, place shared\"");
+    EXPECT_EQ(lines[count], "M,80,0,0.0000,2,\"ОК; tie with lines 2, 3, 4 and 19996 more, place shared\"");
+    EXPECT_EQ(run.err, "wilks-batch: <stdin>: tie in \"M\" at DOTS 0.0000 as printed: lines 2, 3, 4, 5, 6 and 19995 "
+                       "more, the lighter lifter ahead and place shared (places 1, 2, 2, 2, 2, ...)\n");
+#ifndef WILKS_BATCH_UNLIMITED
+    EXPECT_LT(run.maxRssKb, 64 << 10);
+#endif
+
+    // Five tied: each names the four others.
+    EXPECT_EQ(Lines(Score("Sex,BodyweightKg,TotalKg\nM,80,0\nM,80,0\nM,80,0\nM,80,0\nM,80,0\n", "--table --rank dots").out)[3],
+              "M,80,0,0.0000,1,\"ОК; tie with lines 2, 3, 5, 6, place shared\"");
 }
 
 // The needed total against the scorer itself: the lifter's total raised a step at a time,

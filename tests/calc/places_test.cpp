@@ -31,7 +31,8 @@ std::vector<std::string> Places(const std::vector<Lifter>& lifters, TieRule rule
     for (const Tie& tie : placings.ties) {
         std::string& text = texts[tie.contender];
         text += decided[static_cast<int>(tie.decided)];
-        for (const std::uint64_t line : tie.with)
+        const TieRun& run = placings.runs[tie.run];
+        for (const std::uint64_t line : OthersOf(run, 10 + tie.contender, 3).lines)
             text += " " + std::to_string(line);
     }
     return texts;
@@ -61,6 +62,45 @@ TEST(Places, ByHand)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Places(row.lifters, row.rule), row.expected);
     }
+}
+
+// A tie is kept once, however many are in it: its size, its first lines whatever the order
+// of places, and every way it was decided; a status names three of the others and counts the
+// rest, or all of them when there are four.
+TEST(Places, LargeTieIsKeptOnce)
+{
+    std::vector<Lifter> lifters;
+    for (int i = 0; i < 1000; ++i)
+        lifters.push_back({0, 500, 100 - i % 3}); // lighter ones later: the order of places is not the lines'
+    lifters.push_back({0, 400, 50});
+    const auto compare = [](int a, int b) { return a < b ? -1 : a > b ? 1 : 0; };
+    const Placings placings = Place(
+        lifters.size(), [&](std::size_t i) { return lifters[i].group; }, [](std::size_t i) { return 10 + i; },
+        [&](std::size_t a, std::size_t b) { return compare(lifters[a].score, lifters[b].score); },
+        [&](std::size_t a, std::size_t b) { return compare(lifters[a].weight, lifters[b].weight); }, TieRule::Share);
+    ASSERT_EQ(placings.runs.size(), 1u);
+    const TieRun& run = placings.runs[0];
+    EXPECT_EQ(run.size, 1000u);
+    EXPECT_EQ(std::vector<std::uint64_t>(run.firstLines.begin(), run.firstLines.end()),
+              (std::vector<std::uint64_t>{10, 11, 12, 13, 14}));
+    EXPECT_EQ(run.decided, 1u << static_cast<int>(TieDecided::Shared));
+    EXPECT_EQ(placings.ties.size(), 1000u);
+    EXPECT_EQ(placings.places[2], 1u);   // weight 98, the lightest
+    EXPECT_EQ(placings.places[1], 334u); // 99: after the 333 at 98
+    EXPECT_EQ(placings.places[1000], 1001u);
+
+    const OthersInTie first = OthersOf(run, 10, 3), third = OthersOf(run, 12, 3), last = OthersOf(run, 1009, 3);
+    EXPECT_EQ(first.lines, (std::vector<std::uint64_t>{11, 12, 13}));
+    EXPECT_EQ(first.more, 996u);
+    EXPECT_EQ(third.lines, (std::vector<std::uint64_t>{10, 11, 13}));
+    EXPECT_EQ(last.lines, (std::vector<std::uint64_t>{10, 11, 12}));
+    EXPECT_EQ(last.more, 996u);
+
+    TieRun five;
+    five.size = 5;
+    five.firstLines = {2, 3, 4, 5, 6};
+    EXPECT_EQ(OthersOf(five, 4, 3).lines, (std::vector<std::uint64_t>{2, 3, 5, 6}));
+    EXPECT_EQ(OthersOf(five, 4, 3).more, 0u);
 }
 
 TEST(Places, SmallestAheadAgreesWithCountingUp)

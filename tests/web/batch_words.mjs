@@ -19,17 +19,23 @@ const quoted = (text) => {
   return `«${characters.slice(0, 40).join('').replace(/[\x00-\x1F\x7F]/g, ' ')}${characters.length > 40 ? '…' : ''}»`;
 };
 
+// A tie as the page words it: "tie with lines 3, 4, 5 and 40 more, place shared" is "ничья со
+// строками 3, 4, 5 и ещё 40: место поделено".
+export function pageTie(text) {
+  const tie = text.match(/^tie with lines? (\d+(?:, \d+)*)(?: and (\d+) more)?, (.*)$/);
+  if (!tie) return null;
+  return `ничья со ${tie[1].includes(',') || tie[2] ? 'строками' : 'строкой'} ${tie[1]}` +
+         `${tie[2] ? ` и ещё ${tie[2]}` : ''}: ${tieWords[tie[3]]}`;
+}
+
 // The batch scorer's status as the page words it (the value a status names is taken from it:
 // a plain text, quoted and shown whole).
 const tieWords = { 'the lighter lifter ahead': 'выше более лёгкий', 'place shared': 'место поделено',
                   'the earlier row ahead': 'выше строка, что раньше в таблице' };
 export function pageStatus(status, separator, { weightPounds = false } = {}) {
   // A placed row's tie, after its status (wilks-batch --rank).
-  const tie = status.match(/^(.*); tie with lines? ([\d, ]+), (.*)$/);
-  if (tie) {
-    return `${pageStatus(tie[1], separator, { weightPounds })}; ничья со ${tie[2].includes(',') ? 'строками' : 'строкой'} ` +
-           `${tie[2]}: ${tieWords[tie[3]]}`;
-  }
+  const tie = status.match(/^(.*); (tie with lines? .*)$/);
+  if (tie) return `${pageStatus(tie[1], separator, { weightPounds })}; ${pageTie(tie[2])}`;
   const n5 = separator === '.' ? 'n.5' : `n${separator}5`;
   const rules = [
     [/^age not a whole number or n\.5 from 0 to 200$/, () => `Возраст — целое число лет или ${n5} от 0 до 200.`],

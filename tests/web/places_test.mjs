@@ -12,7 +12,7 @@ import { pathToFileURL } from 'node:url';
 import { mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { batchTable, fields, formulaNames, records, valueOf } from './batch_words.mjs';
+import { batchTable, fields, formulaNames, pageTie, records, valueOf } from './batch_words.mjs';
 import * as B from './browsers.mjs';
 import { runTests } from './run_tests.mjs';
 
@@ -71,13 +71,10 @@ function batchPlaces(input, { formula, precision, groupBy = [], ties = 'share', 
   const rows = records(run.stdout.toString('utf8'), ',').map(([record]) => fields(record, ',').map(valueOf));
   const placeAt = rows[0].findIndex((title) => title.startsWith('Place ('));
   const neededAt = rows[0].findIndex((title) => title.startsWith('Needed to lead ('));
-  const how = { 'the lighter lifter ahead': 'выше более лёгкий', 'place shared': 'место поделено',
-                'the earlier row ahead': 'выше строка, что раньше в таблице' };
   return rows.slice(1).map((row) => {
     if (row.length < 2) return ['', '', '']; // a blank line
-    const tie = row[row.length - 1].match(/; tie with lines? ([\d, ]+), (.*)$/);
-    return [row[placeAt] ?? '', tie ? `ничья со ${tie[1].includes(',') ? 'строками' : 'строкой'} ${tie[1]}: ${how[tie[2]]}` : '',
-            neededAt < 0 ? '' : row[neededAt] ?? ''];
+    const tie = row[row.length - 1].match(/; (tie with .*)$/);
+    return [row[placeAt] ?? '', tie ? pageTie(tie[1]) : '', neededAt < 0 ? '' : row[neededAt] ?? ''];
   });
 }
 
@@ -124,10 +121,12 @@ test('places and ties as the batch scorer gives them, by any score, groups, prec
     { formula: 0, precision: 1, page: { ties: 'order' }, batch: { ties: 'order' } },
     { formula: 2, precision: 2, page: { columns: ['Division'], step: '2.5' }, batch: { groupBy: ['Division'], step: '2.5' } },
     { formula: 0, precision: 1, page: { ties: 'order', step: '0.5' }, batch: { ties: 'order', step: '0.5' } },
+    // Ties of more than five: three of the others named, the rest counted.
+    { formula: 2, precision: 0, page: { defaults: false }, batch: { groupBy: ['none'] } },
     { formula: 1, precision: 0, page: { defaults: false }, batch: { groupBy: ['none'] } },
     { formula: 1, precision: 0, page: { defaults: false, columns: ['Sex'] }, batch: { groupBy: ['none', 'Sex'] } },
   ];
-  let ties = 0;
+  let ties = 0, large = 0;
   for (const c of cases) {
     await setPrecision(page, c.precision);
     await B.tableDone(page);
@@ -135,10 +134,11 @@ test('places and ties as the batch scorer gives them, by any score, groups, prec
     const expected = batchPlaces(text, { formula: c.formula, precision: c.precision, ...c.batch });
     assert.deepEqual(places, expected, JSON.stringify(c));
     ties += places.filter(([, tie]) => tie).length;
+    large += places.filter(([, tie]) => / и ещё \d+:/.test(tie)).length;
     // Unchecked again for the next case.
     for (const name of c.page.columns ?? []) await page.click(`#rank-columns input[value="${text.split(',').indexOf(name)}"]`);
   }
-  assert.ok(ties > 10, `the meet has ties to place: ${ties}`);
+  assert.ok(ties > 10 && large > 5, `the meet has ties to place: ${ties}, ${large} of them large`);
   // In view: the place after the name, the tie in the status; the rules said in words.
   assert.deepEqual((await B.tableHeads(page)).slice(0, 4), ['Name', 'Место (DOTS)', 'DOTS', 'Статус'],
                    'the score placed by beside its place, whichever is chosen above');
