@@ -152,6 +152,8 @@ Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Lin
                 tie.run = static_cast<std::uint32_t>(result.runs.size());
                 result.ties.push_back(tie);
                 decided |= 1u << static_cast<int>(tie.decided);
+                if (k > i && !sameWeightBefore) // two lifters of the tie told apart by body weight
+                    decided |= 1u << static_cast<int>(TieDecided::ByBodyWeight);
             }
             if (tieEnd - i > 1) {
                 result.runs.push_back(RunOf(order, i, tieEnd, line));

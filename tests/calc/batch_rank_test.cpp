@@ -153,6 +153,14 @@ TEST(BatchRank, LargeTieIsNamedInBrief)
     EXPECT_LT(run.maxRssKb, 64 << 10);
 #endif
 
+    // Every way a tie was decided is said once on standard error, though no lifter in it was
+    // told apart by body weight alone (each shares its weight with another).
+    EXPECT_EQ(Score("Sex,BodyweightKg,TotalKg\nM,80,500\nM,80,500\nM,80.1,500\nM,80.1,500\n",
+                    "--table --rank dots --precision 0")
+                  .err,
+              "wilks-batch: <stdin>: tie in \"M\" at DOTS 345 as printed: lines 2, 3, 4, 5, the lighter lifter ahead "
+              "and place shared (places 1, 1, 3, 3)\n");
+
     // Five tied: each names the four others.
     EXPECT_EQ(Lines(Score("Sex,BodyweightKg,TotalKg\nM,80,0\nM,80,0\nM,80,0\nM,80,0\nM,80,0\n", "--table --rank dots").out)[3],
               "M,80,0,0.0000,1,\"ОК; tie with lines 2, 3, 5, 6, place shared\"");

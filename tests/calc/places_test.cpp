@@ -83,7 +83,8 @@ TEST(Places, LargeTieIsKeptOnce)
     EXPECT_EQ(run.size, 1000u);
     EXPECT_EQ(std::vector<std::uint64_t>(run.firstLines.begin(), run.firstLines.end()),
               (std::vector<std::uint64_t>{10, 11, 12, 13, 14}));
-    EXPECT_EQ(run.decided, 1u << static_cast<int>(TieDecided::Shared));
+    // Every lifter shares its weight with others, and the three weights are told apart.
+    EXPECT_EQ(run.decided, 1u << static_cast<int>(TieDecided::Shared) | 1u << static_cast<int>(TieDecided::ByBodyWeight));
     EXPECT_EQ(placings.ties.size(), 1000u);
     EXPECT_EQ(placings.places[2], 1u);   // weight 98, the lightest
     EXPECT_EQ(placings.places[1], 334u); // 99: after the 333 at 98
