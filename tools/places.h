@@ -135,6 +135,11 @@ Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Lin
             std::size_t tieEnd = i + 1;
             while (tieEnd < end && compareScores(order[i], order[tieEnd]) == 0)
                 ++tieEnd;
+            if (tieEnd - i == 1) { // alone at its score, as most are
+                result.places[order[i]] = static_cast<std::uint32_t>(i - first + 1);
+                i = tieEnd;
+                continue;
+            }
             unsigned decided = 0;
             for (std::size_t k = i; k < tieEnd; ++k) {
                 const bool sameWeightBefore = k > i && compareWeights(order[k - 1], order[k]) == 0;
@@ -142,8 +147,6 @@ Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Lin
                 result.places[order[k]] = rule == TieRule::Share && sameWeightBefore
                                               ? result.places[order[k - 1]]
                                               : static_cast<std::uint32_t>(k - first + 1);
-                if (tieEnd - i == 1)
-                    continue;
                 Tie tie;
                 tie.contender = order[k];
                 tie.decided = !(sameWeightBefore || sameWeightAfter) ? TieDecided::ByBodyWeight
@@ -155,10 +158,8 @@ Placings PlacesInOrder(const std::vector<std::uint32_t>& order, Group group, Lin
                 if (k > i && !sameWeightBefore) // two lifters of the tie told apart by body weight
                     decided |= 1u << static_cast<int>(TieDecided::ByBodyWeight);
             }
-            if (tieEnd - i > 1) {
-                result.runs.push_back(RunOf(order, i, tieEnd, line));
-                result.runs.back().decided = decided;
-            }
+            result.runs.push_back(RunOf(order, i, tieEnd, line));
+            result.runs.back().decided = decided;
             i = tieEnd;
         }
         first = end;

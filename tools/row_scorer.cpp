@@ -10,6 +10,7 @@
 #include "wilks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -342,9 +343,7 @@ void RowScorer::WritePlaced(const SpooledRow& spooled, std::uint64_t row, const 
     const TableRanking::Standing standing = ranking.StandingOf(row);
     if (standing.place != 0) {
         char digits[24];
-        values[SpooledRow::Place].assign(digits, static_cast<std::size_t>(
-                                                     std::snprintf(digits, sizeof digits, "%llu",
-                                                                   static_cast<unsigned long long>(standing.place))));
+        values[SpooledRow::Place].assign(digits, std::to_chars(digits, digits + sizeof digits, standing.place).ptr);
         if (!standing.tie.empty())
             values[SpooledRow::Status] += "; " + standing.tie;
         if (options_.rank.needed && !standing.leadsAlone && spooled.hasLifter)

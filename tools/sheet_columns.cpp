@@ -198,7 +198,8 @@ std::string_view Trimmed(std::string_view value)
 
 bool MarksOutOfCompetition(std::string_view placeCell)
 {
-    const std::string folded = Folded(placeCell);
+    const FoldedValue value(placeCell); // read in every ranked row: no allocation
+    const std::string_view folded = value.View();
     return folded == "dq" || folded == "dd" || folded == "ns" || folded == "g";
 }
 

@@ -215,9 +215,9 @@ void TableRanking::Decide(std::vector<std::string>& tieMessages, std::size_t mes
 // comparisons; the entries' order is their lines'.
 std::vector<std::uint32_t> TableRanking::SortedForPlaces() const
 {
-    const bool whole = !options_.rank.exact && std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) {
-        return e.score >= kLongKey / 2 && e.bodyWeight >= kLongKey / 2;
-    });
+    bool whole = !options_.rank.exact;
+    for (std::size_t i = 0; whole && i < entries_.size(); ++i)
+        whole = entries_[i].score >= kLongKey / 2 && entries_[i].bodyWeight >= kLongKey / 2;
     if (!whole)
         return OrderOfPlaces(
             entries_.size(), [this](std::size_t i) { return entries_[i].group; },
@@ -228,9 +228,10 @@ std::vector<std::uint32_t> TableRanking::SortedForPlaces() const
         std::uint32_t group, index;
         Key score, bodyWeight;
     };
-    std::vector<SortKey> keys(entries_.size());
+    std::vector<SortKey> keys;
+    keys.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        keys[i] = {entries_[i].group, static_cast<std::uint32_t>(i), entries_[i].score, entries_[i].bodyWeight};
+        keys.push_back({entries_[i].group, static_cast<std::uint32_t>(i), entries_[i].score, entries_[i].bodyWeight});
     std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
         if (a.group != b.group)
             return a.group < b.group;
@@ -284,10 +285,7 @@ std::size_t TableRanking::EntryOf(std::uint64_t row) const
     // Usually at or just after the entry of the last row asked for: from there on; otherwise
     // by halving.
     if (cursor_ > entries_.size() || (cursor_ > 0 && entries_[cursor_ - 1].row >= row))
-        cursor_ = static_cast<std::size_t>(
-            std::lower_bound(entries_.begin(), entries_.end(), row,
-                             [](const Entry& e, std::uint64_t r) { return e.row < r; }) -
-            entries_.begin());
+        cursor_ = entries_.FirstNot([row](const Entry& e) { return e.row < row; });
     while (cursor_ < entries_.size() && entries_[cursor_].row < row)
         ++cursor_;
     return cursor_ < entries_.size() && entries_[cursor_].row == row ? cursor_ : kNone;
@@ -295,10 +293,7 @@ std::size_t TableRanking::EntryOf(std::uint64_t row) const
 
 std::size_t TableRanking::EntryAtLine(std::uint64_t line) const
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), line, [](const Entry& e, std::uint64_t l) {
-        return static_cast<std::uint64_t>(e.line) < l;
-    });
-    return static_cast<std::size_t>(at - entries_.begin());
+    return entries_.FirstNot([line](const Entry& e) { return static_cast<std::uint64_t>(e.line) < line; });
 }
 
 TableRanking::Standing TableRanking::StandingOf(std::uint64_t row) const
@@ -310,9 +305,17 @@ TableRanking::Standing TableRanking::StandingOf(std::uint64_t row) const
     standing.place = placings_.places[index];
     const auto& [first, second] = best_[entries_[index].group];
     standing.leadsAlone = first == index && (second == kNone || placings_.places[second] > 1);
-    const auto tie = std::lower_bound(placings_.ties.begin(), placings_.ties.end(), index,
-                                      [](const Tie& t, std::size_t i) { return t.contender < i; });
-    if (tie != placings_.ties.end() && tie->contender == index) {
+    // The ties are asked for in order too.
+    const std::vector<Tie>& ties = placings_.ties;
+    if (tieCursor_ > ties.size() || (tieCursor_ > 0 && ties[tieCursor_ - 1].contender >= index))
+        tieCursor_ = static_cast<std::size_t>(
+            std::lower_bound(ties.begin(), ties.end(), index,
+                             [](const Tie& t, std::size_t i) { return t.contender < i; }) -
+            ties.begin());
+    while (tieCursor_ < ties.size() && ties[tieCursor_].contender < index)
+        ++tieCursor_;
+    if (tieCursor_ < ties.size() && ties[tieCursor_].contender == index) {
+        const Tie* tie = &ties[tieCursor_];
         const OthersInTie others =
             OthersOf(placings_.runs[tie->run], static_cast<std::uint64_t>(entries_[index].line), kOthersNamed);
         standing.tie = "tie with " + Lines(others.lines, others.more) + ", " + HowDecided(tie->decided);

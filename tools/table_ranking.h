@@ -16,7 +16,7 @@
 #include "table_options.h"
 
 #include <climits>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -85,6 +85,39 @@ private:
         long long line = 0;
         Key score = 0, bodyWeight = 0;
     };
+    // The entries in the order of their rows, in blocks that never move as the list grows
+    // (nor cost an allocation every sixteen entries, as a deque's do).
+    class EntryList {
+    public:
+        void push_back(const Entry& entry)
+        {
+            if (size_ % kBlock == 0)
+                blocks_.emplace_back(new Entry[kBlock]);
+            blocks_.back()[size_ % kBlock] = entry;
+            ++size_;
+        }
+        const Entry& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+        std::size_t size() const { return size_; }
+        // The first entry for which `before` is false (it is true up to some entry, then false).
+        template <class Before>
+        std::size_t FirstNot(Before before) const
+        {
+            std::size_t low = 0, high = size_;
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (before((*this)[middle]))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return low;
+        }
+
+    private:
+        static constexpr std::size_t kBlock = 1 << 14;
+        std::vector<std::unique_ptr<Entry[]>> blocks_;
+        std::size_t size_ = 0;
+    };
     static constexpr int kWeightScale = 6;
 
     const TableOptions& options_;
@@ -92,8 +125,9 @@ private:
     char separator_ = '.';
     std::unordered_map<std::string, std::uint32_t> groups_;
     std::vector<std::string> groupNames_; // for the messages
-    std::deque<Entry> entries_;           // in the order of their rows (a deque: never moved as it grows)
+    EntryList entries_;
     mutable std::size_t cursor_ = 0;      // where the last row asked for was: rows are asked for in order
+    mutable std::size_t tieCursor_ = 0;   // the same in the ties
     std::vector<wilks::DecimalValue> long_;
     std::vector<wilks::ScoreInput> exact_;  // with --rank-on exact: one per entry
     Placings placings_;                     // one place per entry; the ties
