@@ -292,6 +292,8 @@ test('the protocol printed: A4, every lifter in place order, each group on pages
     if (group.length > 40) assert.ok(onPages.length > 1, `a long group goes on over ${onPages.length} pages`);
   }
   assert.equal(at, pages.length, 'no page left over');
+  // Each page numbered, of how many.
+  for (const [i, text] of pages.entries()) assert.match(text, new RegExp(`Стр\\. ${i + 1} из ${pages.length}\\s*$`), `page ${i + 1}'s number`);
   const words = pages.join(' ').replace(/\s+/g, ' ');
   assert.ok(/равные очки и вес: место поделено/.test(words) && /вне зачёта \(DQ\)/.test(words),
             'ties and lifters out of the competition marked');
