@@ -126,6 +126,11 @@ const WilksExport = (() => {
     const rivals = table.rivals ?? {};
     const lifter = ['sex', 'weight', 'total'].filter((what) => rivals[what]);
     if (lifter.length) return `${lifter.map((what) => rivals[what]).join('; ')}. Оставьте это название одному столбцу — очки не посчитаны.`;
+    if (!/\S/.test(table.text)) { // nothing but spaces and line ends
+      const name = table.source?.name;
+      return `${name ? `Файл «${name}» пуст` : 'Таблица пуста'}: в ${name ? 'нём' : 'ней'} нет ни одной строки — ` +
+             'очки не посчитаны.';
+    }
     if (!scorable(table)) {
       return 'Не найдены столбцы пола, веса или суммы: нужны заголовки «Пол», «Вес», «Сумма» ' +
              '(или Sex, BodyweightKg, TotalKg) — очки не посчитаны.';

@@ -121,7 +121,7 @@
       WilksPlaces.show(message.scorable);
       WilksPlaces.describe(table.precision);
       buildHead();
-      frame.hidden = false;
+      frame.hidden = !/\S/.test(table.text); // an empty table: said so, no headings without rows
       actions.hidden = false;
     } else if (message.type === 'rows') {
       const scores = message.starts.length ? message.scores.split('\n') : [];

@@ -173,7 +173,7 @@ test('header names as people write them; two columns of one name are named, neve
   await B.close(page);
 });
 
-test('the batch scorer\'s sheets (LibreOffice exports, sections, Russian events, ages, an open quote): its bytes', async (browser) => {
+test('the batch scorer\'s sheets (LibreOffice exports, sections, Russian events, ages, an open quote): its bytes; an empty file said to be empty', async (browser) => {
   const page = await B.open(browser, { url: server.url });
   const sheets = [
     // name, precision, encoding, delimiter, separator, what the page says of it
@@ -200,6 +200,13 @@ test('the batch scorer\'s sheets (LibreOffice exports, sections, Russian events,
     assert.equal(got, expected.replace(/^\uFEFF/, ''), name);
     assert.equal(file.bytes[0] === 0xFF, encoding === 'utf-16le', `${name}: its byte-order mark`);
     if (said) assert.match(await progressText(page), said, name);
+  }
+  // An empty file, or one of blank lines only: said so, and no headings without rows.
+  for (const [name, bytes] of [['пусто.csv', ''], ['blank.csv', '\r\n\n  \n']]) {
+    await B.openFile(page, fixture(name, Buffer.from(bytes), browser));
+    const said = `Файл «${name}» пуст: в нём нет ни одной строки — очки не посчитаны.`;
+    await page.waitForFunction((said) => document.getElementById('table-progress-text').textContent === said, {}, said);
+    assert.ok(await page.$eval('#table-frame', (frame) => frame.hidden), `${name}: no table drawn`);
   }
   await B.close(page);
 });
