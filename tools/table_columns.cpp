@@ -151,6 +151,8 @@ void FindRankColumns(const std::vector<std::string_view>& cells, const std::vect
             problems.twice += "\n  to group by, \"" + Escaped(given) + "\": " + Listed(cells, found.rivals);
         else if (found.index < 0)
             problems.missing += "\n  to group by: \"" + Escaped(given) + "\" (given)";
+        else if (std::find(columns.groupBy.begin(), columns.groupBy.end(), found.index) != columns.groupBy.end())
+            continue; // a column named twice (Equipment beside the default groups) counts once
         columns.groupBy.push_back(found.index);
     }
 }

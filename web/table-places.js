@@ -16,6 +16,7 @@ const WilksPlaces = (() => {
   const columnsBox = byId('rank-columns');
   const rules = byId('rank-rules');
   let header = null;
+  let defaultColumns = []; // the table's sex, event and equipment columns
   let changed = () => {};
 
   // The scores to place by: the formula row's, in its order.
@@ -27,7 +28,9 @@ const WilksPlaces = (() => {
   function choice() {
     const formula = Number(formulaSelect.value);
     if (formula < 0) return null;
-    const columns = [...columnsBox.querySelectorAll('input:checked')].map((input) => Number(input.value));
+    // A column of the default groups checked as well counts once.
+    const columns = [...columnsBox.querySelectorAll('input:checked')].map((input) => Number(input.value))
+      .filter((column) => !(defaultBox.checked && defaultColumns.includes(column)));
     return { formula, share: tiesSelect.value === 'share', defaults: defaultBox.checked, columns,
              ...(neededBox.checked ? { needed: true, step: stepSelect.value } : {}) };
   }
@@ -59,6 +62,7 @@ const WilksPlaces = (() => {
   // A new table's header: its columns offered to group by, by name (a table without one has
   // only the sex, event and equipment its cells were found to hold).
   function setHeader(names, columns) {
+    defaultColumns = [columns.sex, columns.event, columns.equipment].filter((column) => column >= 0);
     const same = header && names && header.length === names.length && header.every((h, i) => h === names[i]);
     if (same) return;
     header = names;

@@ -57,6 +57,11 @@ TEST(BatchRank, PlacesByHand)
               "Petr,M,SBD,Raw,Open,100,,NS,,,,Данные введены не полностью или неверно\n"
               "Semen,M,B,Raw,Open,90,200,1,129.3202,1,,ОК\n"
               "Tim,M,SBD,Raw,Open,92.5,699.5,3,446.2172,1,,ОК\n");
+    // A column of the default groups named again counts once: the same places, the same words.
+    const BatchRun again = Score(kMeet, "--table --rank dots --needed --group-by Equipment");
+    EXPECT_EQ(again.out, run.out);
+    EXPECT_EQ(again.err, run.err);
+
     // Each tie once on standard error.
     EXPECT_EQ(run.err, "wilks-batch: <stdin>: tie in \"F, SBD, Raw\" at DOTS 428.0937 as printed: lines 3, 4, "
                        "place shared (places 2, 2)\n"

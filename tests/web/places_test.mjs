@@ -121,6 +121,9 @@ test('places and ties as the batch scorer gives them, by any score, groups, prec
     { formula: 0, precision: 1, page: { ties: 'order' }, batch: { ties: 'order' } },
     { formula: 2, precision: 2, page: { columns: ['Division'], step: '2.5' }, batch: { groupBy: ['Division'], step: '2.5' } },
     { formula: 0, precision: 1, page: { ties: 'order', step: '0.5' }, batch: { ties: 'order', step: '0.5' } },
+    // A column of the default groups checked as well counts once, in the rules' words too.
+    { formula: 1, precision: 1, page: { columns: ['Sex'] }, batch: { groupBy: ['Sex'] },
+      rules: /^Места — отдельно в каждой группе \(пол, дисциплина, экипировка\):/ },
     // Ties of more than five: three of the others named, the rest counted.
     { formula: 2, precision: 0, page: { defaults: false }, batch: { groupBy: ['none'] } },
     { formula: 1, precision: 0, page: { defaults: false }, batch: { groupBy: ['none'] } },
@@ -133,6 +136,7 @@ test('places and ties as the batch scorer gives them, by any score, groups, prec
     const places = await choosePlaces(page, { formula: c.formula, ...c.page });
     const expected = batchPlaces(text, { formula: c.formula, precision: c.precision, ...c.batch });
     assert.deepEqual(places, expected, JSON.stringify(c));
+    if (c.rules) assert.match(await B.textOf(page, '#rank-rules'), c.rules);
     ties += places.filter(([, tie]) => tie).length;
     large += places.filter(([, tie]) => / и ещё \d+:/.test(tie)).length;
     // Unchecked again for the next case.
