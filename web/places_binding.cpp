@@ -23,8 +23,6 @@ namespace {
 using page::kCellMark;
 using page::kRowMark;
 using page::Split;
-
-
 using sheet::Trimmed;
 
 // "ничья со строкой 9: место поделено", "ничья со строками 9, 12: выше более лёгкий",

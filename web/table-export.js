@@ -36,6 +36,17 @@ const WilksExport = (() => {
       .map((title) => (own.has(title.toLowerCase()) ? `${title} (калькулятор)` : title));
   }
 
+  // A placed row's standing, from the core's line for it (places_binding.cpp): its place, its
+  // tie in words, how the tie was decided (0 none, 1 by body weight, 2 shared, 3 by row order)
+  // and the total it needs to lead; empty (0) where there is none.
+  function standingOf(table, index) {
+    const [place = '', tie = '', decided = '0', needed = ''] = table.places ? table.places[index].split('\t') : [];
+    return { place, tie, decided: Number(decided), needed };
+  }
+
+  // Whether the table holds nothing but spaces and line ends.
+  const empty = (table) => !/\S/.test(table.text);
+
   // Whether the page found what it needs to score the table.
   const scorable = (table) => table.scorable;
 
@@ -79,8 +90,8 @@ const WilksExport = (() => {
       const end = i + 1 < table.starts.length ? table.starts[i + 1] : table.limit;
       const values = own ? null : valuesOf(i);
       const count = own ? S.splitRecord(record, table.delimiter).length : values.length;
-      const [place, tie, , needed] = table.places ? table.places[i].split('\t') : [];
-      line({ record, values, count }, withPlaces(table, table.scores[i].split('\t'), place, needed ?? '', tie),
+      const { place, tie, needed } = standingOf(table, i);
+      line({ record, values, count }, withPlaces(table, table.scores[i].split('\t'), place, needed, tie),
            text.slice(table.starts[i] + record.length, end));
     }
     return parts.join('');
@@ -126,7 +137,7 @@ const WilksExport = (() => {
     const rivals = table.rivals ?? {};
     const lifter = ['sex', 'weight', 'total'].filter((what) => rivals[what]);
     if (lifter.length) return `${lifter.map((what) => rivals[what]).join('; ')}. Оставьте это название одному столбцу — очки не посчитаны.`;
-    if (!/\S/.test(table.text)) { // nothing but spaces and line ends
+    if (empty(table)) {
       const name = table.source?.name;
       return `${name ? `Файл «${name}» пуст` : 'Таблица пуста'}: в ${name ? 'нём' : 'ней'} нет ни одной строки — ` +
              'очки не посчитаны.';
@@ -179,5 +190,5 @@ const WilksExport = (() => {
            notes.map((note) => ` ${note}.`).join('');
   }
 
-  return { scoreTitles, titlesFor, placeTitles, scorable, forClipboard, forDownload, summary };
+  return { scoreTitles, titlesFor, placeTitles, standingOf, empty, scorable, forClipboard, forDownload, summary };
 })();

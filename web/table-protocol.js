@@ -21,7 +21,6 @@
   // How a tie was decided (places_binding.cpp), as the protocol marks it.
   const tieMarks = ['', 'равные очки: выше более лёгкий', 'равные очки и вес: место поделено',
                     'равные очки и вес: выше тот, кто раньше в таблице'];
-  const outMarks = new Set(['dq', 'dd', 'ns', 'g']);
 
   const element = (tag, className, text) => {
     const e = document.createElement(tag);
@@ -45,9 +44,8 @@
       const cells = columns.map((column) => (column < 0 ? '' : (values[column] ?? '').replace(/^[ \t]+|[ \t]+$/g, '')));
       const key = cells.join('\x1F');
       if (!groups.has(key)) groups.set(key, { cells, rows: [] });
-      const [place, , decided, needed] = table.places[index].split('\t');
-      groups.get(key).rows.push({ index, values, scores, place: place ? Number(place) : 0, decided: Number(decided),
-                                  needed: needed ?? '' });
+      const { place, decided, needed } = WilksExport.standingOf(table, index);
+      groups.get(key).rows.push({ index, values, scores, place: place ? Number(place) : 0, decided, needed });
     }
     for (const group of groups.values()) {
       group.rows.sort((a, b) => (a.place || Infinity) - (b.place || Infinity) || a.index - b.index);
@@ -85,26 +83,11 @@
       ? `${title} (${groups[k].cells.filter(Boolean).join(', ')})` : title));
   }
 
-  // The line of the table each row starts on, the header's being 1, counted as the tie marks
-  // count them (a line break inside quotes counts; CR LF is one line end).
-  function linesOf(table) {
-    const text = table.text, lines = new Array(table.starts.length);
-    let line = 1, at = 0;
-    for (let k = 0; k < table.starts.length; k++) {
-      for (const start = table.starts[k]; at < start; at++) {
-        const c = text.charCodeAt(at);
-        if (c === 10 || (c === 13 && text.charCodeAt(at + 1) !== 10)) line++;
-      }
-      lines[k] = line;
-    }
-    return lines;
-  }
-
   // Why a lifter has no place: the table's own mark, or the status.
   function withoutPlace(table, row) {
     const own = table.columns.place;
     const mark = own >= 0 ? (row.values[own] ?? '').trim() : '';
-    if (outMarks.has(mark.toLowerCase())) return `вне зачёта (${mark})`;
+    if (mark && core.outOfCompetition(mark)) return `вне зачёта (${mark})`;
     return row.scores[STATUS] === 'ОК' ? 'нет очков' : `нет очков: ${row.scores[STATUS]}`;
   }
 
@@ -138,7 +121,7 @@
                       ...(rank.needed ? ['Нужно для 1-го места'] : []), 'Отметка'];
     const kinds = ['place', 'name', 'number', 'number', 'number', ...(rank.needed ? ['number'] : []), 'mark'];
     const groupNames = groupTitles(core, table, columns, groups);
-    const lines = c.name >= 0 ? null : linesOf(table);
+    const lines = c.name >= 0 ? null : WilksSheet.linesOf(table.text, table.starts); // as the tie marks count them
     const sections = groups.map((group, g) => {
       const section = element('section', 'protocol-group');
       const tableElement = element('table');

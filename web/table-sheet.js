@@ -189,6 +189,21 @@ const WilksSheet = (() => {
     return { starts, next: Math.min(i, n) };
   }
 
+  // The line each record starts on in the table (the first line is 1), as the batch scorer
+  // numbers them in its ties: every "\r\n", "\n" or "\r" before it ends one (inside quotes too).
+  function linesOf(text, starts) {
+    const lines = new Array(starts.length);
+    let line = 1, at = 0;
+    for (let k = 0; k < starts.length; k++) {
+      for (const start = starts[k]; at < start; at++) {
+        const c = text.charCodeAt(at);
+        if (c === 10 || (c === 13 && text.charCodeAt(at + 1) !== 10)) line++;
+      }
+      lines[k] = line;
+    }
+    return lines;
+  }
+
   // The length of the line end a record's text ends with.
   function lineEndLength(text, start, end) {
     if (end <= start) return 0;
@@ -313,6 +328,6 @@ const WilksSheet = (() => {
     return { separator: browserSeparator, source: 'browser' };
   }
 
-  return { decode, encode, findHeader, readRecords, lineEndLength, splitRecord, valuesAt, valueOf, asField,
+  return { decode, encode, findHeader, readRecords, linesOf, lineEndLength, splitRecord, valuesAt, valueOf, asField,
            columnsByContents, nameColumn, findSeparator };
 })();

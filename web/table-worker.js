@@ -83,26 +83,6 @@ const WilksTable = (() => {
     return { scores: scores ?? out.join('\n'), width, notUnderstood };
   }
 
-  // The line each row starts on in the table (the header's first is 1), as the batch scorer
-  // numbers them in its ties: every "\r\n", "\n" or "\r" before it ends one.
-  function linesOf(text, bodyFrom, starts) {
-    const lines = new Array(starts.length);
-    let line = 1, at = 0;
-    const count = (to) => {
-      for (let i = at; i < to; i++) {
-        const c = text.charCodeAt(i);
-        if (c === 10 || (c === 13 && text.charCodeAt(i + 1) !== 10)) line++;
-      }
-      at = to;
-    };
-    count(bodyFrom);
-    for (let k = 0; k < starts.length; k++) {
-      count(starts[k]);
-      lines[k] = line;
-    }
-    return lines;
-  }
-
   // The places of a scored table (`kept` by run) by `rank`: { formula (the page's index),
   // share (a tie left after body weight shares its place), defaults (grouped by sex, event and
   // equipment), columns (more columns to group by), needed (the total to lead, a multiple of
@@ -116,7 +96,7 @@ const WilksTable = (() => {
     const wanted = [c.weight, c.total, c.place ?? -1, c.sex, c.event, c.equipment, c.age, ...groups];
     const columns = [...new Set(wanted.filter((i) => i >= 0))].sort((a, b) => a - b);
     const found = [];
-    const lines = linesOf(text, table.bodyFrom, starts);
+    const lines = S.linesOf(text, starts);
     const rows = new Array(starts.length);
     for (let k = 0; k < starts.length; k++) {
       const end = k + 1 < starts.length ? starts[k + 1] : kept.limit;
@@ -159,7 +139,7 @@ const WilksTable = (() => {
                     categoryProblem: rivals.event ?? rivals.equipment ?? '', ageProblem: rivals.age ?? '' };
     send({ type: 'table', delimiter, columns, separator, separatorSource: source, rivals, scorable,
            header: named.header ? head : null, headerEnd: bodyFrom });
-    const kept = { text, table: { ...table, bodyFrom }, settings, starts: [], scores: [], limit: bodyFrom };
+    const kept = { text, table, settings, starts: [], scores: [], limit: bodyFrom };
     let position = bodyFrom;
     let count = 0;
     while (position < text.length) {

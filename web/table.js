@@ -121,7 +121,7 @@
       WilksPlaces.show(message.scorable);
       WilksPlaces.describe(table.precision);
       buildHead();
-      frame.hidden = !/\S/.test(table.text); // an empty table: said so, no headings without rows
+      frame.hidden = WilksExport.empty(table); // said so, and no headings over no rows
       actions.hidden = false;
     } else if (message.type === 'rows') {
       const scores = message.starts.length ? message.scores.split('\n') : [];
@@ -207,7 +207,8 @@
     const row = document.createElement('tr');
     row.setAttribute('aria-rowindex', '1');
     const named = titles();
-    for (const column of viewColumns()) {
+    const columns = viewColumns();
+    for (const column of columns) {
       const th = document.createElement('th');
       th.scope = 'col';
       if (column.place) {
@@ -246,7 +247,7 @@
       row.append(th);
     }
     view.tHead.replaceChildren(row);
-    view.setAttribute('aria-colcount', String(table.width + STATUS + 1 + (table.places ? table.rank.needed ? 2 : 1 : 0)));
+    view.setAttribute('aria-colcount', String(columns.length));
     view.setAttribute('aria-rowcount', table.done ? String(rowCount() + 1) : '-1');
   }
 
@@ -307,7 +308,7 @@
       const tr = document.createElement('tr');
       tr.setAttribute('aria-rowindex', String(position + 2));
       if (scores[STATUS] !== 'ОК' && scores[STATUS] !== '') tr.className = 'unscored';
-      const [place, tie, , needed] = table.places ? table.places[index].split('\t') : [];
+      const { place, tie, needed } = WilksExport.standingOf(table, index);
       for (const column of columns) {
         const td = document.createElement('td');
         if (column.place) {

@@ -5,6 +5,7 @@
 // about a row is decided here.
 #include "binding.h"
 #include "formula_binding.h"
+#include "formula_options.h"
 #include "sheet_columns.h"
 
 #include <emscripten/bind.h>
@@ -33,7 +34,6 @@ constexpr sheet::Column kTitleColumns[kFormulaCount + 1] = {
     sheet::Column::Wilks,  sheet::Column::Dots,         sheet::Column::IpfGl,          sheet::Column::Wilks2020,
     sheet::Column::IpfPoints, sheet::Column::Glossbrenner, sheet::Column::SchwartzMalone, sheet::Column::Reshel,
     sheet::Column::Nasa,   sheet::Column::Ah,           sheet::Column::McCulloch,      sheet::Column::Status};
-
 
 using sheet::Trimmed;
 
@@ -136,6 +136,10 @@ int EquipmentOf(const std::string& cell)
     const std::optional<sheet::Equipment> equipment = sheet::ReadEquipment(Trimmed(cell));
     return !equipment ? -1 : *equipment == sheet::Equipment::Equipped ? 1 : 0;
 }
+
+// Whether a cell of the table's own place column keeps the lifter out of the places (DQ, DD,
+// NS or G), as the places are decided: for the protocol's marks.
+bool OutOfCompetition(const std::string& cell) { return sheet::MarksOutOfCompetition(cell); }
 
 // --- Rows -------------------------------------------------------------------------------------
 
@@ -255,13 +259,7 @@ private:
     {
         if (!event.empty()) {
             const std::optional<sheet::Event> lifts = sheet::ReadEvent(event);
-            const std::optional<wilks::Event> known =
-                !lifts                                      ? std::nullopt
-                : *lifts == sheet::Event::FullPower         ? std::optional(wilks::Event::FullPower)
-                : *lifts == sheet::Event::Bench             ? std::optional(wilks::Event::Bench)
-                : *lifts == sheet::Event::Squat             ? std::optional(wilks::Event::Squat)
-                : *lifts == sheet::Event::Deadlift          ? std::optional(wilks::Event::Deadlift)
-                                                            : std::nullopt;
+            const std::optional<wilks::Event> known = lifts ? batch::EventOf(*lifts) : std::nullopt;
             if (!lifts) {
                 if (problem.empty())
                     problem = "неизвестная дисциплина " + Quoted(event);
@@ -365,5 +363,6 @@ EMSCRIPTEN_BINDINGS(wilks_table)
     emscripten::function("sexOf", &SexOf);
     emscripten::function("eventOf", &EventOf);
     emscripten::function("equipmentOf", &EquipmentOf);
+    emscripten::function("outOfCompetition", &OutOfCompetition);
     emscripten::function("scoreRows", &ScoreRows);
 }
