@@ -133,8 +133,9 @@ test('a slow score: worked out by a worker while the page answers, the last scor
     requestAnimationFrame(frame);
   });
   await typeInto(page, '#Edit2', slow.ah.total);
-  assert.deepEqual([await B.valueOf(page, '#Edit3'), await page.$eval('#Edit3', (e) => e.className),
-                    await B.textOf(page, '#StatusBar1')], [before, 'working', 'Считается…'], 'the last score, marked');
+  // Read at once: on a loaded machine the answer can come between two separate reads.
+  assert.deepEqual(await page.evaluate(() => [Edit3.value, Edit3.className, StatusBar1.textContent]),
+                   [before, 'working', 'Считается…'], 'the last score, marked');
   await page.waitForFunction(() => !Edit3.classList.contains('working'), { timeout: 60000 });
   assert.deepEqual([await B.valueOf(page, '#Edit3'), await B.textOf(page, '#StatusBar1')], [ahScore, 'ОК']);
   const longest = await page.evaluate(() => window.longestFrame);
