@@ -3,7 +3,7 @@
 // (the CPU of every process of the browser, the worker's included, while the table is read and
 // scored), and its pieces under Node, the same code without a browser: reading the records
 // alone, reading and scoring (table-sheet.js and table-worker.js around the core), and the
-// core's scoreRows alone.
+// core's scoreSlice alone (the records taken apart and scored).
 //
 //   node bench/page_table.mjs SITE_FOLDER WILKS_BATCH TABLE.csv
 // (bench/page_table_compare.sh makes the table and runs this.)
@@ -54,16 +54,18 @@ async function underNode() {
   const read = await timed(() => {
     for (let position = 0; position < text.length;) position = context.WilksSheet.readRecords(text, ',', position, 2000).next;
   });
-  const packed = [];
-  const whole = await timed(() => context.WilksTable.run(core, text, settings, (m) => {
-    if (m.type === 'rows') packed.push(m.scores.length);
-  }, async () => true, 2000));
-  // The core alone: the same rows as the page hands them over, a slice a call.
-  const slice = Array.from({ length: 2000 }, (_, i) =>
-    `42\x1F${i % 2 ? 'F' : 'M'}\x1F${60 + (i % 50)}.5\x1F${400 + i}\x1FSBD\x1FRaw\x1F${20 + (i % 50)}`).join('\x1E');
-  const coreOnly = await timed(() => {
-    for (let done = 0; done < rows; done += 2000) core.scoreRows(slice, 0, 0, 0, 0, false, 4, '.', 14, '', '');
-  });
+  const whole = await timed(() => context.WilksTable.run(core, text, settings, () => {}, async () => true, 2000));
+  // The core alone: its scoreSlice calls (the records taken apart and scored) within the same run.
+  const scoreSlice = core.scoreSlice;
+  let coreOnly = 0;
+  core.scoreSlice = (...args) => {
+    const start = cpu();
+    const answer = scoreSlice(...args);
+    coreOnly += cpu() - start;
+    return answer;
+  };
+  await context.WilksTable.run(core, text, settings, () => {}, async () => true, 2000);
+  core.scoreSlice = scoreSlice;
   return { read, whole, coreOnly };
 }
 
@@ -134,7 +136,7 @@ report('wilks-batch --table (native)', nativeCpu, median(nativeRuns.map((r) => r
 const pieces = await underNode();
 report('page code under Node: reading the records alone', pieces.read);
 report('page code under Node: reading and scoring (WilksTable.run)', pieces.whole);
-report('page code under Node: the core\'s scoreRows alone', pieces.coreOnly);
+report('page code under Node: the core\'s scoreSlice alone', pieces.coreOnly);
 const results = {};
 for (const name of ['chromium', 'firefox']) {
   results[name] = await inBrowser(name, url);

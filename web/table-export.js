@@ -91,7 +91,7 @@ const WilksExport = (() => {
       const values = own ? null : valuesOf(i);
       const count = own ? S.splitRecord(record, table.delimiter).length : values.length;
       const { place, tie, needed } = standingOf(table, i);
-      line({ record, values, count }, withPlaces(table, table.scores[i].split('\t'), place, needed, tie),
+      line({ record, values, count }, withPlaces(table, table.scores.row(i), place, needed, tie),
            text.slice(table.starts[i] + record.length, end));
     }
     return parts.join('');
@@ -146,15 +146,7 @@ const WilksExport = (() => {
       return 'Не найдены столбцы пола, веса или суммы: нужны заголовки «Пол», «Вес», «Сумма» ' +
              '(или Sex, BodyweightKg, TotalKg) — очки не посчитаны.';
     }
-    const noScores = '\t'.repeat(STATUS);
-    let rows = 0, full = 0, none = 0;
-    for (const s of table.scores) {
-      const status = s.slice(s.lastIndexOf('\t') + 1);
-      if (status === '') continue; // a blank line, a heading: no lifter
-      rows++;
-      if (status === 'ОК') full++;
-      else if (s.startsWith(noScores)) none++;
-    }
+    const { lifters: rows, full, none } = table.counts; // counted by the core as it scored
     const partial = rows - full - none;
     const separatorFrom = { delimiter: 'в таблице через запятую числа пишутся с точкой', numbers: 'по числам таблицы',
                             russian: 'числа таблицы его не показывают, а столбцы названы по-русски',

@@ -38,7 +38,7 @@
     const columns = [...(rank.defaults ? [c.sex, c.event, c.equipment] : []), ...rank.columns];
     const groups = new Map();
     for (let index = 0; index < table.scores.length; index++) {
-      const scores = table.scores[index].split('\t');
+      const scores = table.scores.row(index);
       if (scores[STATUS] === '') continue; // a blank line, a heading: no lifter
       const values = valuesOf(index);
       const cells = columns.map((column) => (column < 0 ? '' : (values[column] ?? '').replace(/^[ \t]+|[ \t]+$/g, '')));

@@ -278,6 +278,56 @@ const WilksSheet = (() => {
     return value.includes(delimiter) || /["\r\n]|^ | $/.test(value) ? `"${value.replaceAll('"', '""')}"` : value;
   }
 
+  // --- Scores ---------------------------------------------------------------------------------
+
+  // The core's lines for a table's rows (each its scores and its status apart by tabs), kept as
+  // the core wrote them, UTF-8, a slice of rows at a time: a line is decoded when it is asked
+  // for (the view shows thirty of a hundred thousand), a slice at once when the rows are read in
+  // order (a copy, a download, a sort).
+  class ScoreLines {
+    constructor() {
+      this.slices = []; // { bytes, ends: where each line ends, after its "\n", first: its first row }
+      this.length = 0;
+      this.decoder = new TextDecoder();
+      this.last = -1; // the row asked for last, and the slice decoded whole for rows after it
+      this.decoded = null;
+    }
+
+    push(bytes, ends) {
+      this.slices.push({ bytes, ends, first: this.length });
+      this.length += ends.length;
+    }
+
+    sliceOf(index) {
+      let low = 0, high = this.slices.length - 1;
+      while (low < high) {
+        const middle = (low + high + 1) >> 1;
+        if (this.slices[middle].first <= index) low = middle;
+        else high = middle - 1;
+      }
+      return this.slices[low];
+    }
+
+    // Row `index`'s line, without its line end.
+    line(index) {
+      const slice = this.sliceOf(index);
+      const k = index - slice.first;
+      const sequential = index === this.last + 1;
+      this.last = index;
+      if (this.decoded?.slice === slice) return this.decoded.lines[k];
+      if (sequential && k + 1 < slice.ends.length) { // read in order: the slice's lines at once
+        this.decoded = { slice, lines: this.decoder.decode(slice.bytes).split('\n') };
+        return this.decoded.lines[k];
+      }
+      return this.decoder.decode(slice.bytes.subarray(k ? slice.ends[k - 1] : 0, slice.ends[k] - 1));
+    }
+
+    // Row `index`'s scores and, last, its status.
+    row(index) {
+      return this.line(index).split('\t');
+    }
+  }
+
   // --- Columns ------------------------------------------------------------------------------
 
   // Columns of rows without a header, by their contents (the first 50 rows): the sex is the
@@ -328,6 +378,6 @@ const WilksSheet = (() => {
     return { separator: browserSeparator, source: 'browser' };
   }
 
-  return { decode, encode, findHeader, readRecords, linesOf, lineEndLength, splitRecord, valuesAt, valueOf, asField,
+  return { decode, encode, ScoreLines, findHeader, readRecords, linesOf, lineEndLength, splitRecord, valuesAt, valueOf, asField,
            columnsByContents, nameColumn, findSeparator };
 })();

@@ -13,7 +13,6 @@ if (inWorker && typeof WilksSheet === 'undefined') importScripts('table-sheet.js
 
 const WilksTable = (() => {
   const S = WilksSheet;
-  const FORMULAS = 11; // the scores of a row, then its status
 
   // The separator the core can use: one byte that is no part of a number; "." otherwise.
   const usable = (s) => (s.length === 1 && s < '\x7F' && !/[\d+\-eE\s]/.test(s) ? s : '.');
@@ -35,52 +34,31 @@ const WilksTable = (() => {
     return rivals;
   }
 
-  // The scores of records [first, first + starts.length): eleven scores and a status each,
-  // apart by tabs, a line a record, as one text (one text crosses to the page far cheaper than
-  // two thousand). A blank record keeps its place with nothing to score and nothing wrong.
-  function scoreSlice(core, text, starts, next, table, settings) {
+  // The scores of the records of text[from, next) (whole records, `lines` as the reading was
+  // before them), by the core, which takes the records apart by the same rules: a line of
+  // bytes a record, eleven scores and a status apart by tabs, left as UTF-8 (the page decodes
+  // only the lines it shows), with where each line ends. A blank record keeps its place with
+  // nothing to score and nothing wrong.
+  const encoder = new TextEncoder();
+  function scoreSlice(core, text, from, next, lines, table, settings) {
     const c = table.columns;
-    const out = new Array(starts.length);
-    const asked = [], askedAt = [];
-    // The cells the scores read, in the order of the record, and where each lands.
-    const wanted = [c.sex, c.weight, c.total, c.event, c.equipment, c.age].map((column, k) => [column, k])
-      .filter(([column]) => column >= 0).sort((a, b) => a[0] - b[0]);
-    const columns = wanted.map(([column]) => column);
-    const found = [], value = ['', '', '', '', '', ''];
-    let width = 0;
-    const empty = '\t'.repeat(FORMULAS);
-    // The cells taken apart by the core's marks, where the slice holds any (seldom).
-    const take = marked.test(text.slice(starts[0], next)) ? plain : (v) => v ?? '';
-    for (let k = 0; k < starts.length; k++) {
-      const end = k + 1 < starts.length ? starts[k + 1] : next;
-      const record = text.slice(starts[k], end - S.lineEndLength(text, starts[k], end));
-      const count = S.valuesAt(record, table.delimiter, columns, found);
-      width = Math.max(width, count);
-      if (record === '' || !table.scorable) {
-        out[k] = empty; // a blank line; or no columns to score: the page says so for the whole table
-        continue;
-      }
-      for (let w = 0; w < wanted.length; w++) value[wanted[w][1]] = take(found[w]);
-      asked.push(`${count}\x1F${value[0]}\x1F${value[1]}\x1F${value[2]}\x1F${value[3]}\x1F${value[4]}\x1F${value[5]}`);
-      askedAt.push(k);
-    }
-    let notUnderstood = [];
-    let scores = null;
-    if (asked.length) {
-      const answer = core.scoreRows(asked.join('\x1E'), c.weightPounds ? 1 : 0, c.totalPounds ? 1 : 0, settings.event,
-                                    settings.equipment, settings.ageAdjusted, settings.precision, table.separator,
-                                    table.needed, table.categoryProblem, table.ageProblem);
-      const notes = answer.indexOf('\x1D');
-      const lines = (notes < 0 ? answer : answer.slice(0, notes)).slice(0, -1); // a line a row
-      if (asked.length === starts.length) {
-        scores = lines; // every record asked (the usual case): the core's answer is the slice's
-      } else {
-        const split = lines.split('\n');
-        for (let a = 0; a < asked.length; a++) out[askedAt[a]] = split[a];
-      }
-      if (notes >= 0) notUnderstood = answer.slice(notes + 1).split('\x1E').filter(Boolean).map((n) => n.split('\x1F'));
-    }
-    return { scores: scores ?? out.join('\n'), width, notUnderstood };
+    const slice = text.slice(from, next);
+    const capacity = slice.length * 3;
+    const at = core.sliceBuffer(capacity);
+    const { written } = encoder.encodeInto(slice, core.HEAPU8.subarray(at, at + capacity));
+    const r = core.scoreSlice(written, {
+      delimiter: table.delimiter, lines, scorable: table.scorable, sex: c.sex, weight: c.weight, total: c.total,
+      event: c.event, equipment: c.equipment, age: c.age, weightPounds: c.weightPounds, totalPounds: c.totalPounds,
+      defaultEvent: settings.event, defaultEquipment: settings.equipment, ageAdjusted: settings.ageAdjusted,
+      precision: settings.precision, separator: table.separator, needed: table.needed,
+      categoryProblem: table.categoryProblem, ageColumnProblem: table.ageProblem });
+    const heap = core.HEAPU8;
+    return {
+      bytes: heap.slice(r.scoresAt, r.scoresAt + r.scoresLength),
+      ends: new Uint32Array(heap.buffer.slice(r.endsAt, r.endsAt + r.rows * 4)),
+      width: r.width, counts: { lifters: r.lifters, full: r.full, none: r.none },
+      notUnderstood: r.notUnderstood.split('\x1E').filter(Boolean).map((n) => n.split('\x1F')),
+    };
   }
 
   // The places of a scored table (`kept` by run) by `rank`: { formula (the page's index),
@@ -103,7 +81,7 @@ const WilksTable = (() => {
       const record = text.slice(starts[k], end - S.lineEndLength(text, starts[k], end));
       S.valuesAt(record, table.delimiter, columns, found);
       const cell = (i) => (i < 0 ? '' : plain(found[columns.indexOf(i)]));
-      const score = scores[k].split('\t', rank.formula + 1)[rank.formula] ?? '';
+      const score = scores.row(k)[rank.formula] ?? '';
       rows[k] = [lines[k], score, ...wanted.map(cell)].join('\x1F');
     }
     const { event, equipment, ageAdjusted, precision } = kept.settings;
@@ -139,15 +117,19 @@ const WilksTable = (() => {
                     categoryProblem: rivals.event ?? rivals.equipment ?? '', ageProblem: rivals.age ?? '' };
     send({ type: 'table', delimiter, columns, separator, separatorSource: source, rivals, scorable,
            header: named.header ? head : null, headerEnd: bodyFrom });
-    const kept = { text, table, settings, starts: [], scores: [], limit: bodyFrom };
+    const kept = { text, table, settings, starts: [], scores: new S.ScoreLines(), limit: bodyFrom };
     let position = bodyFrom;
     let count = 0;
     while (position < text.length) {
+      const lines = Boolean(reading.lines);
       const slice = S.readRecords(text, delimiter, position, sliceRows, reading);
-      const { scores, width, notUnderstood } = scoreSlice(core, text, slice.starts, slice.next, table, settings);
-      send({ type: 'rows', start: count, starts: slice.starts, next: slice.next, scores, width, notUnderstood });
+      const scored = scoreSlice(core, text, position, slice.next, lines, table, settings);
+      if (scored.ends.length !== slice.starts.length) throw new Error('the core read other records than the page');
+      send({ type: 'rows', start: count, starts: slice.starts, next: slice.next, scoreBytes: scored.bytes.slice(),
+             scoreEnds: scored.ends.slice(), counts: scored.counts, width: scored.width,
+             notUnderstood: scored.notUnderstood });
       for (const start of slice.starts) kept.starts.push(start);
-      if (slice.starts.length) for (const line of scores.split('\n')) kept.scores.push(line);
+      kept.scores.push(scored.bytes, scored.ends);
       kept.limit = slice.next;
       count += slice.starts.length;
       position = slice.next;
@@ -184,8 +166,10 @@ if (inWorker) {
     kept = null;
     const core = await coreLoading;
     if (current !== data.id) return;
-    const scored = await WilksTable.run(core, data.text, data.settings,
-      (message) => self.postMessage({ id: data.id, ...message }),
+    const text = data.bytes ? WilksSheet.decode(data.bytes).text : data.text; // decoded as the page decoded it
+    const scored = await WilksTable.run(core, text, data.settings,
+      (message) => self.postMessage({ id: data.id, ...message },
+                                    message.type === 'rows' ? [message.scoreBytes.buffer, message.scoreEnds.buffer] : []),
       () => new Promise((resolve) => setTimeout(() => resolve(current === data.id), 0)), 2000);
     if (scored && current === data.id) kept = { ...scored, id: data.id };
   };

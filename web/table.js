@@ -23,7 +23,7 @@
   const STATUS = WilksExport.scoreTitles.length - 1; // the scores' columns come before it
   const titles = () => (table ? WilksExport.titlesFor(table) : WilksExport.scoreTitles);
 
-  // { id, text, source, delimiter, columns, separator, header, headerEnd, starts, scores, limit,
+  // { id, text, source, delimiter, columns, separator, header, headerEnd, starts, scores, counts, limit,
   //   width, done, order, sort, wantedSort, ageAdjusted, rivals, scorable, notUnderstood }
   let table = null;
   let lastId = 0;
@@ -49,10 +49,13 @@
 
   // A new table: `source` says where it came from ({ file name, encoding, byte-order mark } or
   // a paste), for giving it back the same way.
-  function begin(text, source) {
+  // A file's own bytes, where it has them, go to the worker instead of its text (a copy of
+  // megabytes of text costs the page more than the worker's own decoding).
+  function begin(text, source, bytes = null) {
     const id = ++lastId;
     const rank = WilksPlaces.choice();
-    table = { id, text, source, header: null, headerEnd: 0, starts: [], scores: [], limit: 0, width: 1,
+    table = { id, text, source, header: null, headerEnd: 0, starts: [], scores: new S.ScoreLines(),
+              counts: { lifters: 0, full: 0, none: 0 }, limit: 0, width: 1,
               done: false, order: null, sort: null, wantedSort: null, ageAdjusted: settings().ageAdjusted,
               precision: settings().precision, notUnderstood: [], unclosedAt: undefined, places: null, rank: null,
               kept: null };
@@ -62,7 +65,8 @@
     setActions();
     startWorker().then((started) => {
       if (id !== lastId) return;
-      if (started) started.postMessage({ id, text, settings: { ...settings(), rank } });
+      if (started && bytes) started.postMessage({ id, bytes, settings: { ...settings(), rank } }, [bytes.buffer]);
+      else if (started) started.postMessage({ id, text, settings: { ...settings(), rank } });
       else scoreHere(text, id, rank);
     });
   }
@@ -124,11 +128,9 @@
       frame.hidden = WilksExport.empty(table); // said so, and no headings over no rows
       actions.hidden = false;
     } else if (message.type === 'rows') {
-      const scores = message.starts.length ? message.scores.split('\n') : [];
-      for (let k = 0; k < message.starts.length; k++) {
-        table.starts.push(message.starts[k]);
-        table.scores.push(scores[k]);
-      }
+      for (const start of message.starts) table.starts.push(start);
+      table.scores.push(message.scoreBytes, message.scoreEnds);
+      for (const what of ['lifters', 'full', 'none']) table.counts[what] += message.counts[what];
       table.limit = message.next;
       for (const [what, value] of message.notUnderstood) {
         if (!table.notUnderstood.some(([w, v]) => w === what && v.toLowerCase() === value.toLowerCase())) {
@@ -167,10 +169,16 @@
       table.unclosedAt = message.unclosedAt;
       progress.hidden = true;
       progressText.textContent = WilksExport.summary(table);
-      if (table.wantedSort) sortBy(table.wantedSort.column, table.wantedSort.descending);
-      buildHead();
       setActions();
-      drawRows(); // now, in the same step as the end of the progress
+      if (table.wantedSort) { // asked while rows were coming: the order now
+        sortBy(table.wantedSort.column, table.wantedSort.descending);
+        buildHead();
+        drawRows();
+      } else { // the rows in view now, in the same step as the end of the progress (built again only if
+        // they are not those drawn: a wide table's rows cost tens of milliseconds to lay out)
+        view.setAttribute('aria-rowcount', String(rowCount() + 1));
+        drawRows(false);
+      }
       askPlaces(); // the rules changed while the table was scored
     }
   }
@@ -304,7 +312,7 @@
     for (let position = first; position < last; position++) {
       const index = table.order ? table.order[position] : position;
       const values = valuesOf(index);
-      const scores = table.scores[index].split('\t');
+      const scores = table.scores.row(index);
       const tr = document.createElement('tr');
       tr.setAttribute('aria-rowindex', String(position + 2));
       if (scores[STATUS] !== 'ОК' && scores[STATUS] !== '') tr.className = 'unscored';
@@ -373,7 +381,8 @@
   }
 
   function sortBy(column, descending) {
-    const keys = table.scores.map((s) => sortableKey(decimalKey(s.split('\t')[column], table.separator)));
+    const keys = new Array(table.scores.length);
+    for (let i = 0; i < keys.length; i++) keys[i] = sortableKey(decimalKey(table.scores.row(i)[column], table.separator));
     const order = keys.map((_, i) => i);
     order.sort((a, b) => {
       const ka = keys[a], kb = keys[b];
@@ -436,8 +445,9 @@
   });
 
   async function readFile(file) {
-    const decoded = S.decode(new Uint8Array(await file.arrayBuffer()));
-    begin(decoded.text, { name: file.name, encoding: decoded.encoding, byteOrderMark: decoded.byteOrderMark });
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const decoded = S.decode(bytes);
+    begin(decoded.text, { name: file.name, encoding: decoded.encoding, byteOrderMark: decoded.byteOrderMark }, bytes);
   }
 
   openButton.addEventListener('click', () => fileInput.click());

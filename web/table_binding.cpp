@@ -1,8 +1,9 @@
 // The table's side of the core: which column is which, and what each row's lifter scores,
 // by the batch scorer's rules (tools/sheet_columns.h for the names and the cells,
 // tools/row_scorer.cpp for how a row becomes a lifter and what its status says), in the
-// page's words. The page's script finds the records and their cells; everything it shows
-// about a row is decided here.
+// page's words. The page's script finds the header and where each slice of records ends; the
+// core takes the slice's records and cells apart by the same rules and scores them, and
+// everything the page shows about a row is decided here.
 #include "binding.h"
 #include "formula_binding.h"
 #include "formula_options.h"
@@ -11,6 +12,7 @@
 #include <emscripten/bind.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -160,18 +162,15 @@ class RowScores {
 public:
     explicit RowScores(const TableSettings& settings) : settings_(settings) {}
 
-    // One row: its count of fields, then the cells of the sex, body weight, total, event,
-    // equipment and age (empty where the table has no such column).
-    void Score(const std::vector<std::string_view>& cells, std::string& out)
+    // One row: its count of fields, and the values of its cells of the sex, body weight, total,
+    // event, equipment and age (empty where the table has no such column or the row is short).
+    void Score(long long fields, const std::string_view (&cells)[6], std::string& out)
     {
-        const std::string_view sex = Trimmed(cells[1]), bodyWeight = cells[2], total = cells[3];
+        const std::string_view sex = Trimmed(cells[0]), bodyWeight = cells[1], total = cells[2];
         if (sex.empty() && Trimmed(bodyWeight).empty() && Trimmed(total).empty()) {
             Write(out, ""); // no lifter: a heading, a row of empty cells
             return;
         }
-        long long fields = 0;
-        for (const char c : cells[0])
-            fields = std::min(fields * 10 + (c - '0'), 1LL << 40);
         if (settings_.needed >= fields) {
             Write(out, "полей в строке: " + std::to_string(fields) + ", а нужно не меньше " +
                            std::to_string(settings_.needed + 1));
@@ -190,9 +189,9 @@ public:
         settings.equipment = settings_.equipment;
         settings.ageAdjusted = settings_.ageAdjusted;
         std::string problem = settings_.categoryProblem, glProblem;
-        Category(Trimmed(cells[4]), Trimmed(cells[5]), settings, problem, glProblem);
+        Category(Trimmed(cells[3]), Trimmed(cells[4]), settings, problem, glProblem);
         std::string ageProblem = settings_.ageColumnProblem;
-        if (const std::string_view age = Trimmed(cells[6]); ageProblem.empty() && !age.empty()) {
+        if (const std::string_view age = Trimmed(cells[5]); ageProblem.empty() && !age.empty()) {
             settings.age = wilks::ReadAge(age, settings_.separator);
             if (!settings.age)
                 ageProblem = "возраст " + Quoted(age) + " — не целое число лет и не " +
@@ -291,7 +290,11 @@ private:
     {
         if (!seen_.insert(std::string(what) + kCellMark + sheet::Folded(value)).second)
             return;
-        notUnderstood_ += std::string(what) + kCellMark + std::string(value.substr(0, 200)) + kRowMark;
+        std::string shown(value.substr(0, 200));
+        for (char& c : shown)
+            if (c == kNotesMark || c == kRowMark || c == kCellMark)
+                c = 'x'; // the marks between the notes
+        notUnderstood_ += std::string(what) + kCellMark + shown + kRowMark;
     }
 
     const TableSettings& settings_;
@@ -299,47 +302,249 @@ private:
     std::string notUnderstood_;
 };
 
-// A slice of a table's rows in one call: a call a row cost the page more than the scoring
-// itself. `rows`: the rows apart by \x1E, each its field count and its six cells (see
-// RowScores::Score) apart by \x1F. The answer: a line a row, its eleven scores in the order of
-// the page's formulas and its status apart by tabs (an empty status for a row that is no
-// lifter); then, after \x1D, the values not understood.
-std::string ScoreRows(const std::string& rows, int weightUnits, int totalUnits, int event, int equipment,
-                      bool ageAdjusted, int precision, const std::string& separatorText, int needed,
-                      const std::string& categoryProblem, const std::string& ageColumnProblem)
+// --- A slice of the table's own text ------------------------------------------------------------
+
+// How the page reads its table, and how it scores the rows (see WilksSheet and WilksTable).
+struct SliceSettings {
+    std::string delimiter;  // a tab, ";" or ","
+    bool lines = false;     // a quote never closed before the slice: every line is a record
+    bool scorable = false;  // the sex, body weight and total columns are known
+    int sex = -1, weight = -1, total = -1, event = -1, equipment = -1, age = -1; // the columns
+    bool weightPounds = false, totalPounds = false;
+    int defaultEvent = 0, defaultEquipment = 0; // the page's, where a row gives none
+    bool ageAdjusted = false;
+    int precision = 4;
+    std::string separator;
+    int needed = 0;
+    std::string categoryProblem, ageColumnProblem;
+};
+
+// What a slice gave: its lines, a row each (its eleven scores in the order of the page's
+// formulas and its status apart by tabs, an empty status for a row that is no lifter), left in
+// the core's memory for the page to copy before the next call, with where each line ends.
+struct SliceScores {
+    unsigned scoresAt = 0, scoresLength = 0;
+    unsigned endsAt = 0; // a 32-bit offset a row: the end of its line, after its "\n"
+    int rows = 0;
+    int width = 0;       // the most fields a record has
+    int lifters = 0, full = 0, none = 0; // rows of a lifter; with every score; with none
+    std::string notUnderstood; // the values not understood: "what\x1Fvalue\x1E" each
+};
+
+// The text of the slice, written by the page (UTF-8) before it asks for its scores.
+std::vector<char>& SliceText()
 {
-    TableSettings settings;
-    settings.weightUnits = weightUnits == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
-    settings.totalUnits = totalUnits == 1 ? wilks::Units::Pounds : wilks::Units::Kilograms;
-    settings.event = page::EventAt(event);
-    settings.equipment = equipment == 1 ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
-    settings.ageAdjusted = ageAdjusted;
-    settings.precision = precision;
-    settings.separator = page::SeparatorOf(separatorText);
-    settings.needed = needed;
-    settings.categoryProblem = categoryProblem;
-    settings.ageColumnProblem = ageColumnProblem;
-    RowScores scorer(settings);
-    std::string out;
-    out.reserve(rows.size() * 8);
-    std::vector<std::string_view> cells;
-    const std::string_view all(rows);
-    for (std::size_t start = 0; start < all.size();) {
-        std::size_t end = all.find(kRowMark, start);
+    static std::vector<char> text;
+    return text;
+}
+
+unsigned SliceBuffer(unsigned size)
+{
+    SliceText().resize(std::max<std::size_t>(size, 1));
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(SliceText().data()));
+}
+
+// The records of a slice, read as the page's script reads them (WilksSheet.readRecords): a
+// record ends at a line end ("\r\n", "\n" or "\r") outside a quoted field; a quote opens a
+// field only at its start; a quote that never closes is text, its record its first line and
+// every line after it a record of its own. The page found the same records' starts; the slice
+// holds whole records, so the same rules find the same ones here.
+class SliceRecords {
+public:
+    SliceRecords(std::string_view text, char delimiter, bool lines)
+        : text_(text), delimiter_(delimiter), lines_(lines)
+    {
+    }
+
+    // The next record with its line end, or false at the slice's end.
+    bool Next(std::string_view& record)
+    {
+        const std::size_t n = text_.size();
+        if (at_ >= n)
+            return false;
+        const std::size_t start = at_;
+        std::size_t i = start;
+        while (!lines_) {
+            const std::size_t quote = Find('"', i), end = LineEnd(i);
+            if (quote >= end) { // no quote before the line end: the record ends there
+                i = After(end);
+                break;
+            }
+            if (quote == start || text_[quote - 1] == delimiter_) { // it opens a quoted field
+                const std::size_t close = ClosingQuote(text_, quote + 1);
+                if (close == std::string_view::npos) {
+                    lines_ = true; // text to the end: every line from here on a record
+                    i = start;
+                    quote_ = lf_ = cr_ = std::string_view::npos; // searched from beyond the record's start
+                    break;
+                }
+                i = close + 1;
+            } else {
+                i = quote + 1; // a quote inside a field is an ordinary character
+            }
+        }
+        if (lines_)
+            i = After(LineEnd(i));
+        record = text_.substr(start, i - start);
+        at_ = i;
+        return true;
+    }
+
+    // The closing quote of a quoted field whose text starts at `from` (a doubled quote is
+    // text), or npos.
+    static std::size_t ClosingQuote(std::string_view text, std::size_t from)
+    {
+        for (std::size_t j = from;; j += 2) {
+            j = text.find('"', j);
+            if (j == std::string_view::npos || j + 1 >= text.size() || text[j + 1] != '"')
+                return j;
+        }
+    }
+
+private:
+    // The next `c` from `from` on, or the slice's end; each search remembered while it lies
+    // ahead (a table without a "\r" would be searched to its end at every record).
+    std::size_t Find(char c, std::size_t from)
+    {
+        std::size_t& found = c == '"' ? quote_ : c == '\n' ? lf_ : cr_;
+        if (found == std::string_view::npos || found < from) {
+            found = text_.find(c, from);
+            if (found == std::string_view::npos)
+                found = text_.size();
+        }
+        return found;
+    }
+    std::size_t LineEnd(std::size_t from) { return std::min(Find('\n', from), Find('\r', from)); }
+    // Where the line ending at `end` goes on: after its line end.
+    std::size_t After(std::size_t end) const
+    {
+        if (end >= text_.size())
+            return text_.size();
+        return end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+    }
+
+    std::string_view text_;
+    char delimiter_;
+    bool lines_;
+    std::size_t at_ = 0;
+    std::size_t quote_ = std::string_view::npos, lf_ = std::string_view::npos, cr_ = std::string_view::npos;
+};
+
+// A record without its line end.
+std::string_view WithoutLineEnd(std::string_view record)
+{
+    if (!record.empty() && record.back() == '\n')
+        record.remove_suffix(1);
+    if (!record.empty() && record.back() == '\r')
+        record.remove_suffix(1);
+    return record;
+}
+
+// A field's value (WilksSheet.valueOf): a quoted one without its quotes, its doubled quotes
+// single, text after the closing quote kept; one whose quote never closes as written.
+std::string_view ValueOf(std::string_view field, std::string& scratch)
+{
+    if (field.empty() || field[0] != '"')
+        return field;
+    scratch.clear();
+    for (std::size_t i = 1;;) {
+        const std::size_t quote = field.find('"', i);
+        if (quote == std::string_view::npos)
+            return field;
+        scratch.append(field.substr(i, quote - i));
+        if (quote + 1 < field.size() && field[quote + 1] == '"') {
+            scratch += '"';
+            i = quote + 2;
+            continue;
+        }
+        scratch.append(field.substr(quote + 1));
+        return scratch;
+    }
+}
+
+// The values of a record's fields at `wanted` (the sex, body weight, total, event, equipment and
+// age columns, -1 for none), and its count of fields (WilksSheet.valuesAt).
+long long ValuesAt(std::string_view record, char delimiter, const int (&wanted)[6], std::string_view (&values)[6],
+                   std::string (&scratch)[6])
+{
+    for (std::string_view& v : values)
+        v = {};
+    long long column = 0;
+    for (std::size_t start = 0;;) {
+        std::size_t i = start;
+        if (i < record.size() && record[i] == '"') {
+            const std::size_t close = SliceRecords::ClosingQuote(record, i + 1);
+            if (close != std::string_view::npos)
+                i = close + 1;
+        }
+        std::size_t end = record.find(delimiter, i);
         if (end == std::string_view::npos)
-            end = all.size();
-        cells = Split(all.substr(start, end - start), kCellMark);
-        if (cells.size() != 7 || cells[0].empty() ||
-            cells[0].find_first_not_of("0123456789") != std::string_view::npos)
-            return {}; // not what the page sends
-        scorer.Score(cells, out);
+            end = record.size();
+        for (int k = 0; k < 6; ++k)
+            if (wanted[k] == column)
+                values[k] = ValueOf(record.substr(start, end - start), scratch[k]);
+        ++column;
+        if (end == record.size())
+            return column;
         start = end + 1;
     }
-    if (!scorer.NotUnderstood().empty()) {
-        out += kNotesMark;
-        out += scorer.NotUnderstood();
+}
+
+// Scores the records of the slice the page wrote (`length` bytes of SliceText()).
+SliceScores ScoreSlice(unsigned length, const SliceSettings& s)
+{
+    static std::string out;
+    static std::vector<std::uint32_t> ends;
+    TableSettings settings;
+    settings.weightUnits = s.weightPounds ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.totalUnits = s.totalPounds ? wilks::Units::Pounds : wilks::Units::Kilograms;
+    settings.event = page::EventAt(s.defaultEvent);
+    settings.equipment = s.defaultEquipment == 1 ? wilks::Equipment::Equipped : wilks::Equipment::Raw;
+    settings.ageAdjusted = s.ageAdjusted;
+    settings.precision = s.precision;
+    settings.separator = page::SeparatorOf(s.separator);
+    settings.needed = s.needed;
+    settings.categoryProblem = s.categoryProblem;
+    settings.ageColumnProblem = s.ageColumnProblem;
+    RowScores scorer(settings);
+    out.clear();
+    ends.clear();
+    const char delimiter = s.delimiter.empty() ? ',' : s.delimiter[0];
+    const int wanted[6] = {s.sex, s.weight, s.total, s.event, s.equipment, s.age};
+    std::string_view values[6];
+    std::string scratch[6];
+    SliceScores result;
+    SliceRecords records(std::string_view(SliceText().data(), std::min<std::size_t>(length, SliceText().size())),
+                         delimiter, s.lines);
+    const std::string noScores(kFormulaCount, '\t');
+    for (std::string_view record; records.Next(record);) {
+        record = WithoutLineEnd(record);
+        const long long fields = ValuesAt(record, delimiter, wanted, values, scratch);
+        result.width = static_cast<int>(std::max<long long>(result.width, std::min<long long>(fields, 1 << 30)));
+        const std::size_t lineStart = out.size();
+        if (record.empty() || !s.scorable) {
+            out.append(kFormulaCount, '\t'); // a blank line; or no columns to score: the page says so
+            out += '\n';
+        } else {
+            scorer.Score(fields, values, out);
+            const std::string_view line(out.data() + lineStart, out.size() - lineStart - 1);
+            const std::string_view status = line.substr(line.rfind('\t') + 1);
+            if (!status.empty()) {
+                ++result.lifters;
+                if (status == wilks::kStatusOk)
+                    ++result.full;
+                else if (line.compare(0, noScores.size(), noScores) == 0)
+                    ++result.none;
+            }
+        }
+        ends.push_back(static_cast<std::uint32_t>(out.size()));
     }
-    return out;
+    result.rows = static_cast<int>(ends.size());
+    result.scoresAt = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(out.data()));
+    result.scoresLength = static_cast<unsigned>(out.size());
+    result.endsAt = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(ends.data()));
+    result.notUnderstood = scorer.NotUnderstood();
+    return result;
 }
 
 } // namespace
@@ -364,5 +569,36 @@ EMSCRIPTEN_BINDINGS(wilks_table)
     emscripten::function("eventOf", &EventOf);
     emscripten::function("equipmentOf", &EquipmentOf);
     emscripten::function("outOfCompetition", &OutOfCompetition);
-    emscripten::function("scoreRows", &ScoreRows);
+    emscripten::value_object<SliceSettings>("SliceSettings")
+        .field("delimiter", &SliceSettings::delimiter)
+        .field("lines", &SliceSettings::lines)
+        .field("scorable", &SliceSettings::scorable)
+        .field("sex", &SliceSettings::sex)
+        .field("weight", &SliceSettings::weight)
+        .field("total", &SliceSettings::total)
+        .field("event", &SliceSettings::event)
+        .field("equipment", &SliceSettings::equipment)
+        .field("age", &SliceSettings::age)
+        .field("weightPounds", &SliceSettings::weightPounds)
+        .field("totalPounds", &SliceSettings::totalPounds)
+        .field("defaultEvent", &SliceSettings::defaultEvent)
+        .field("defaultEquipment", &SliceSettings::defaultEquipment)
+        .field("ageAdjusted", &SliceSettings::ageAdjusted)
+        .field("precision", &SliceSettings::precision)
+        .field("separator", &SliceSettings::separator)
+        .field("needed", &SliceSettings::needed)
+        .field("categoryProblem", &SliceSettings::categoryProblem)
+        .field("ageColumnProblem", &SliceSettings::ageColumnProblem);
+    emscripten::value_object<SliceScores>("SliceScores")
+        .field("scoresAt", &SliceScores::scoresAt)
+        .field("scoresLength", &SliceScores::scoresLength)
+        .field("endsAt", &SliceScores::endsAt)
+        .field("rows", &SliceScores::rows)
+        .field("width", &SliceScores::width)
+        .field("lifters", &SliceScores::lifters)
+        .field("full", &SliceScores::full)
+        .field("none", &SliceScores::none)
+        .field("notUnderstood", &SliceScores::notUnderstood);
+    emscripten::function("sliceBuffer", &SliceBuffer);
+    emscripten::function("scoreSlice", &ScoreSlice);
 }

@@ -1,7 +1,7 @@
 // Every formula of the page's core (wilks-core-fast.js) against the native batch scorer: the
 // calculator's `score` against `wilks-batch --formula F` line for line, in every unit, event
 // and equipment, age-adjusted or not with an age in each line's fourth field; and the table's
-// `scoreRows` against `wilks-batch --table` with every formula, its event, equipment and age
+// `scoreSlice` against `wilks-batch --table` with every formula, its event, equipment and age
 // columns. The page says in Russian what the batch scorer says in English: `pageStatus`
 // (batch_words.mjs) turns one into the other, so that everything else must be byte for byte
 // the same.
@@ -83,7 +83,7 @@ export function compareFormulas(core, batchPath, inputs, fail) {
 
 // The table's rows: a results-database-shaped table of the lines above with sex letters, event,
 // equipment and age cells (some not understood, some empty, a heading row, short rows), scored
-// by scoreRows a slice at a time, against wilks-batch --table --formula (all of them).
+// by scoreSlice a slice at a time, against wilks-batch --table --formula (all of them).
 export function compareTableRows(core, batchPath, inputs, fail) {
   const sexes = ['M', 'F', 'Ж', 'муж', 'Mx', '?', ''];
   const events = ['SBD', '', 'B', 'Жим лёжа', 'S', 'Становая тяга', 'SD', 'Армлифтинг', 'троеборье'];
@@ -107,20 +107,22 @@ export function compareTableRows(core, batchPath, inputs, fail) {
       .map((line) => line.split('\t').slice(6));
     const got = [];
     for (let start = 0; start < texts.length; start += 2000) {
-      const slice = texts.slice(start, start + 2000).map((text, j) => {
-        const fields = text.split('\t');
-        const cells = [...fields, '', '', '', '', '', ''].slice(0, 6);
-        return [fields.length, ...cells].join('\x1F');
-      });
-      const answer = core.scoreRows(slice.join('\x1E'), 0, 1, 0, 0, ageAdjusted, precision, '.', 2, '', '');
-      got.push(...answer.split('\x1D')[0].replace(/\n$/, '').split('\n'));
+      // A slice of the table's own text, taken apart into records and cells by the core.
+      const slice = new TextEncoder().encode(texts.slice(start, start + 2000).map((text) => `${text}\n`).join(''));
+      core.HEAPU8.set(slice, core.sliceBuffer(slice.length));
+      const r = core.scoreSlice(slice.length, {
+        delimiter: '\t', lines: false, scorable: true, sex: 0, weight: 1, total: 2, event: 3, equipment: 4, age: 5,
+        weightPounds: false, totalPounds: true, defaultEvent: 0, defaultEquipment: 0, ageAdjusted, precision,
+        separator: '.', needed: 2, categoryProblem: '', ageColumnProblem: '' });
+      const lines = new TextDecoder().decode(core.HEAPU8.subarray(r.scoresAt, r.scoresAt + r.scoresLength));
+      got.push(...lines.replace(/\n$/, '').split('\n'));
     }
     want.forEach((fields, i) => {
       const written = fields.pop(); // a field as the table writes it: quoted where it holds a quote
       const status = /^".*"$/.test(written) ? written.slice(1, -1).replaceAll('""', '"') : written;
       const expected = [...fields, pageStatus(status, '.')].join('\t');
       if (got[i] !== expected) {
-        fail(`scoreRows${ageAdjusted ? ', age-adjusted' : ''}, row ${i + 1}: ${JSON.stringify(texts[i].slice(0, 80))}\n` +
+        fail(`scoreSlice${ageAdjusted ? ', age-adjusted' : ''}, row ${i + 1}: ${JSON.stringify(texts[i].slice(0, 80))}\n` +
              `  native ${JSON.stringify(expected)}\n  wasm   ${JSON.stringify(got[i])}`);
       }
     });
