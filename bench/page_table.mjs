@@ -1,8 +1,8 @@
 // The page scoring a meet's table, side by side with the native batch scorer on the same file:
 // CPU seconds per 100,000 rows and wall seconds. The page in headless Chromium and Firefox ESR
 // (the CPU of every process of the browser, the worker's included, while the table is read and
-// scored), and its pieces under Node, the same code without a browser: reading the records
-// alone, reading and scoring (table-sheet.js and table-worker.js around the core), and the
+// scored), and its pieces under Node, the same code without a browser: reading and scoring
+// (table-sheet.js and table-worker.js around the core) the first time and again, and the
 // core's scoreSlice alone (the records taken apart and scored).
 //
 //   node bench/page_table.mjs SITE_FOLDER WILKS_BATCH TABLE.csv
@@ -51,10 +51,11 @@ async function underNode() {
     await body();
     return cpu() - start;
   };
-  const read = await timed(() => {
-    for (let position = 0; position < text.length;) position = context.WilksSheet.readRecords(text, ',', position, 2000).next;
-  });
-  const whole = await timed(() => context.WilksTable.run(core, text, settings, () => {}, async () => true, 2000));
+  // As the worker gets an opened file: its bytes. Twice, the second with the engine warm.
+  const utf8 = new Uint8Array(readFileSync(tableFile));
+  const run = () => context.WilksTable.run(core, { utf8 }, settings, () => {}, async () => true, 2000);
+  const first = await timed(run);
+  const whole = await timed(run);
   // The core alone: its scoreSlice calls (the records taken apart and scored) within the same run.
   const scoreSlice = core.scoreSlice;
   let coreOnly = 0;
@@ -64,9 +65,9 @@ async function underNode() {
     coreOnly += cpu() - start;
     return answer;
   };
-  await context.WilksTable.run(core, text, settings, () => {}, async () => true, 2000);
+  await run();
   core.scoreSlice = scoreSlice;
-  return { read, whole, coreOnly };
+  return { first, whole, coreOnly };
 }
 
 // --- The page in a browser -----------------------------------------------------------------
@@ -134,8 +135,8 @@ const nativeRuns = [native(), native(), native()];
 const nativeCpu = median(nativeRuns.map((r) => r.cpu));
 report('wilks-batch --table (native)', nativeCpu, median(nativeRuns.map((r) => r.wall)));
 const pieces = await underNode();
-report('page code under Node: reading the records alone', pieces.read);
-report('page code under Node: reading and scoring (WilksTable.run)', pieces.whole);
+report('page code under Node: reading and scoring (WilksTable.run), first run', pieces.first);
+report('page code under Node: reading and scoring (WilksTable.run), again', pieces.whole);
 report('page code under Node: the core\'s scoreSlice alone', pieces.coreOnly);
 const results = {};
 for (const name of ['chromium', 'firefox']) {

@@ -11,12 +11,25 @@ const WilksSheet = (() => {
 
   // A file's text and how to write it back: valid UTF-8 first; UTF-16 by its byte-order mark or
   // by the NUL bytes of its first line; otherwise Windows-1251 (Russian Excel's CSV) when that
-  // gives Cyrillic in the first line, where the header is.
+  // gives Cyrillic in the first line, where the header is. `utf8`: the bytes that are the text
+  // exactly, where it is valid UTF-8 (the core reads them as they are).
   function decode(bytes) {
     const starts = (...mark) => mark.every((b, i) => bytes[i] === b);
     const as = (encoding, byteOrderMark, skip = 0) =>
-      ({ text: new TextDecoder(encoding, { ignoreBOM: true }).decode(bytes.subarray(skip)), encoding, byteOrderMark });
-    if (starts(0xEF, 0xBB, 0xBF)) return as('utf-8', true, 3);
+      ({ text: new TextDecoder(encoding, { ignoreBOM: true }).decode(bytes.subarray(skip)), encoding, byteOrderMark,
+         utf8: null });
+    const valid = (skip, byteOrderMark) => {
+      const utf8 = bytes.subarray(skip);
+      return { text: new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(utf8), encoding: 'utf-8',
+               byteOrderMark, utf8 };
+    };
+    if (starts(0xEF, 0xBB, 0xBF)) {
+      try {
+        return valid(3, true);
+      } catch (e) { // not UTF-8 after its mark: what can be read of it
+        return as('utf-8', true, 3);
+      }
+    }
     if (starts(0xFF, 0xFE)) return as('utf-16le', true, 2);
     if (starts(0xFE, 0xFF)) return as('utf-16be', true, 2);
     const nuls = [0, 0]; // NUL bytes at even and odd places of the first line
@@ -26,8 +39,7 @@ const WilksSheet = (() => {
     if (nuls[1] > 0 && nuls[0] === 0) return as('utf-16le', false);
     if (nuls[0] > 0 && nuls[1] === 0) return as('utf-16be', false);
     try {
-      return { text: new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes), encoding: 'utf-8',
-               byteOrderMark: false };
+      return valid(0, false);
     } catch (e) { // not UTF-8
       const cyrillic = as('windows-1251', false);
       const end = cyrillic.text.search(/[\r\n]/);

@@ -1,8 +1,9 @@
-// The page's worker: a pasted or opened table read by the rules in table-sheet.js and scored
-// by the core (wilks-core-fast.js) by every formula, a slice of rows at a time; or one score of
-// the calculator that its quick bound left open (a text built to lie near a rounding cut can
-// take seconds). The page runs two of them, one for each, and ends the calculator's when its
-// question is no longer asked. Where the browser allows no worker at all, the page loads this
+// The page's worker: a pasted or opened table read by the rules in table-sheet.js (its header
+// and first rows here; its records, a slice at a time, by the core by the same rules) and
+// scored by the core (wilks-core-fast.js) by every formula; or one score of the calculator that
+// its quick bound left open (a text built to lie near a rounding cut can take seconds). The
+// page runs two of them, one for each, and ends the calculator's when its question is no
+// longer asked. Where the browser allows no worker at all, the page loads this
 // same file and runs WilksTable.run itself, yielding to the browser between slices.
 'use strict';
 
@@ -34,19 +35,40 @@ const WilksTable = (() => {
     return rivals;
   }
 
-  // The scores of the records of text[from, next) (whole records, `lines` as the reading was
-  // before them), by the core, which takes the records apart by the same rules: a line of
-  // bytes a record, eleven scores and a status apart by tabs, left as UTF-8 (the page decodes
-  // only the lines it shows), with where each line ends. A blank record keeps its place with
-  // nothing to score and nothing wrong.
+  // The table's records from `byte` (code unit `unit`) on, in parts: a file's own bytes (UTF-8,
+  // its text exactly), or its text encoded, written into the core's memory a part at a time.
   const encoder = new TextEncoder();
-  function scoreSlice(core, text, from, next, lines, table, settings) {
+  function partsOf(source, byte, unit) {
+    return source.utf8 ? {
+      done: () => byte >= source.utf8.length,
+      write(core, size) { // `size` bytes
+        const part = source.utf8.subarray(byte, byte + size);
+        const at = core.tableBuffer(part.length);
+        core.HEAPU8.set(part, at); // (read after: the memory may have grown, and the old view with it gone)
+        return { length: part.length, last: byte + part.length >= source.utf8.length };
+      },
+      advance(bytes) { byte += bytes; },
+    } : {
+      done: () => unit >= source.text.length,
+      write(core, size) { // `size` code units
+        const part = source.text.slice(unit, unit + size);
+        const capacity = part.length * 3;
+        const at = core.tableBuffer(capacity);
+        const { written } = encoder.encodeInto(part, core.HEAPU8.subarray(at, at + capacity));
+        return { length: written, last: unit + part.length >= source.text.length };
+      },
+      advance(bytes, units) { unit += units; },
+    };
+  }
+
+  // Up to `limit` records of the part written, read and scored by the core by the rules of
+  // WilksSheet.readRecords: where each starts in the text, a line of UTF-8 a record (eleven
+  // scores and a status apart by tabs; the page decodes only the lines it shows) with where
+  // each ends, and where the next slice starts. A blank record keeps its place with nothing to
+  // score and nothing wrong. No records: the part ends inside the first.
+  function scoreSlice(core, part, unit, lines, limit, table, settings) {
     const c = table.columns;
-    const slice = text.slice(from, next);
-    const capacity = slice.length * 3;
-    const at = core.sliceBuffer(capacity);
-    const { written } = encoder.encodeInto(slice, core.HEAPU8.subarray(at, at + capacity));
-    const r = core.scoreSlice(written, {
+    const r = core.scoreSlice(part.length, part.last, unit, limit, {
       delimiter: table.delimiter, lines, scorable: table.scorable, sex: c.sex, weight: c.weight, total: c.total,
       event: c.event, equipment: c.equipment, age: c.age, weightPounds: c.weightPounds, totalPounds: c.totalPounds,
       defaultEvent: settings.event, defaultEquipment: settings.equipment, ageAdjusted: settings.ageAdjusted,
@@ -54,11 +76,48 @@ const WilksTable = (() => {
       categoryProblem: table.categoryProblem, ageColumnProblem: table.ageProblem });
     const heap = core.HEAPU8;
     return {
+      starts: Array.from(new Uint32Array(heap.buffer, r.startsAt, r.rows)), next: r.next, nextUnit: r.nextUnit,
+      lines: r.lines, unclosedAt: r.unclosedAt,
       bytes: heap.slice(r.scoresAt, r.scoresAt + r.scoresLength),
       ends: new Uint32Array(heap.buffer.slice(r.endsAt, r.endsAt + r.rows * 4)),
       width: r.width, counts: { lifters: r.lifters, full: r.full, none: r.none },
       notUnderstood: r.notUnderstood.split('\x1E').filter(Boolean).map((n) => n.split('\x1F')),
     };
+  }
+
+  // The text as far as the header and the first thousand records: a file's bytes decoded up to
+  // `size` (the whole text is decoded only for the places).
+  function headText(source, size) {
+    if (source.text !== undefined || size >= source.utf8.length) return { text: textOf(source), whole: true };
+    return { text: new TextDecoder().decode(source.utf8.subarray(0, size), { stream: true }), whole: false };
+  }
+  const textOf = (source) => (source.text ??= new TextDecoder().decode(source.utf8));
+
+  // The header, the columns and the decimal separator, from the start of the text; null where
+  // the part decoded ends before the first thousand records do.
+  function readTable(core, { text, whole }, settings) {
+    const { delimiter, end: headerEnd } = S.findHeader(text);
+    if (!whole && headerEnd >= text.length) return null;
+    const head = text ? S.splitRecord(text.slice(0, headerEnd - S.lineEndLength(text, 0, headerEnd)), delimiter)
+      .map(S.valueOf) : [];
+    const named = core.tableColumns(head.map(plain).join('\x1F'), settings.units === 1);
+    const bodyFrom = named.header ? headerEnd : 0;
+    const reading = {};
+    const first = S.readRecords(text, delimiter, bodyFrom, 1000, reading);
+    if (!whole && (first.next >= text.length || reading.lines)) return null; // a quote closing further on, perhaps
+    const sample = first.starts.map((start, k) => {
+      const end = k + 1 < first.starts.length ? first.starts[k + 1] : first.next;
+      return S.splitRecord(text.slice(start, end - S.lineEndLength(text, start, end)), delimiter).map(S.valueOf);
+    });
+    const columns = named.header ? { ...named, name: S.nameColumn(head), numbers: null }
+      : S.columnsByContents(sample, settings.units === 1, (v) => core.sexOf(plain(v)));
+    const rivals = rivalsOf(columns.rivals, head);
+    const scorable = columns.sex >= 0 && columns.weight >= 0 && columns.total >= 0 && !rivals.sex && !rivals.weight &&
+                     !rivals.total;
+    const { separator, source } = S.findSeparator(sample, columns, delimiter, usable(settings.separator),
+                                                  named.header ? head : null);
+    return { delimiter, columns, separator, separatorSource: source, rivals, scorable, header: named.header ? head : null,
+             bodyFrom, bodyFromBytes: new TextEncoder().encode(text.slice(0, bodyFrom)).length };
   }
 
   // The places of a scored table (`kept` by run) by `rank`: { formula (the page's index),
@@ -90,53 +149,48 @@ const WilksTable = (() => {
                           rank.share, rank.needed ? rank.step : '');
   }
 
-  // Reads and scores `text`, telling `send` about the table ("table"), each slice of rows
-  // ("rows"), its places where `settings.rank` asks for them ("places") and the end ("done");
-  // `pause` comes between slices and says whether to go on. Gives back what `place` needs to
-  // place the table again by other rules.
-  async function run(core, text, settings, send, pause, sliceRows) {
-    const { delimiter, end: headerEnd } = S.findHeader(text);
-    const head = text ? S.splitRecord(text.slice(0, headerEnd - S.lineEndLength(text, 0, headerEnd)), delimiter)
-      .map(S.valueOf) : [];
-    const named = core.tableColumns(head.map(plain).join('\x1F'), settings.units === 1);
-    const bodyFrom = named.header ? headerEnd : 0;
-    const reading = { rowsBefore: 0 };
-    const first = S.readRecords(text, delimiter, bodyFrom, 1000, { ...reading });
-    const sample = first.starts.map((start, k) => {
-      const end = k + 1 < first.starts.length ? first.starts[k + 1] : first.next;
-      return S.splitRecord(text.slice(start, end - S.lineEndLength(text, start, end)), delimiter).map(S.valueOf);
-    });
-    const columns = named.header ? { ...named, name: S.nameColumn(head), numbers: null }
-      : S.columnsByContents(sample, settings.units === 1, (v) => core.sexOf(plain(v)));
-    const rivals = rivalsOf(columns.rivals, head);
-    const scorable = columns.sex >= 0 && columns.weight >= 0 && columns.total >= 0 && !rivals.sex && !rivals.weight &&
-                     !rivals.total;
-    const { separator, source } = S.findSeparator(sample, columns, delimiter, usable(settings.separator),
-                                                  named.header ? head : null);
+  // Reads and scores a table, `source` its text ({ text }) or a file's bytes that are its text
+  // ({ utf8 }), telling `send` about the table ("table"), each slice of rows ("rows"), its
+  // places where `settings.rank` asks for them ("places") and the end ("done"); `pause` comes
+  // between slices and says whether to go on. Gives back what `place` needs to place the table
+  // again by other rules. (`firstPart`: the smallest part written into the core's memory.)
+  async function run(core, source, settings, send, pause, sliceRows, firstPart = 1 << 16) {
+    let read = null;
+    for (let size = 1 << 20; !read; size *= 4) read = readTable(core, headText(source, size), settings);
+    const { delimiter, columns, separator, rivals, scorable, bodyFrom } = read;
     const table = { delimiter, columns, separator, scorable, needed: Math.max(columns.sex, columns.weight, columns.total),
                     categoryProblem: rivals.event ?? rivals.equipment ?? '', ageProblem: rivals.age ?? '' };
-    send({ type: 'table', delimiter, columns, separator, separatorSource: source, rivals, scorable,
-           header: named.header ? head : null, headerEnd: bodyFrom });
-    const kept = { text, table, settings, starts: [], scores: new S.ScoreLines(), limit: bodyFrom };
-    let position = bodyFrom;
+    send({ type: 'table', delimiter, columns, separator, separatorSource: read.separatorSource, rivals, scorable,
+           header: read.header, headerEnd: bodyFrom });
+    const kept = { get text() { return textOf(source); }, table, settings, starts: [], scores: new S.ScoreLines(),
+                   limit: bodyFrom };
+    const parts = partsOf(source, read.bodyFromBytes, bodyFrom);
+    let unit = bodyFrom, lines = false, unclosedAt;
     let count = 0;
-    while (position < text.length) {
-      const lines = Boolean(reading.lines);
-      const slice = S.readRecords(text, delimiter, position, sliceRows, reading);
-      const scored = scoreSlice(core, text, position, slice.next, lines, table, settings);
-      if (scored.ends.length !== slice.starts.length) throw new Error('the core read other records than the page');
-      send({ type: 'rows', start: count, starts: slice.starts, next: slice.next, scoreBytes: scored.bytes.slice(),
-             scoreEnds: scored.ends.slice(), counts: scored.counts, width: scored.width,
-             notUnderstood: scored.notUnderstood });
+    let size = firstPart; // a part's size: a slice's and a quarter, doubled while a record goes on beyond it
+    while (!parts.done()) {
+      const part = parts.write(core, size);
+      const slice = scoreSlice(core, part, unit, lines, sliceRows, table, settings);
+      if (!slice.starts.length) { // the first record goes on beyond the part
+        if (part.last) throw new Error('the core read no record from the rest of the table');
+        size *= 2;
+        continue;
+      }
+      send({ type: 'rows', start: count, starts: slice.starts, next: slice.nextUnit, scoreBytes: slice.bytes.slice(),
+             scoreEnds: slice.ends.slice(), counts: slice.counts, width: slice.width,
+             notUnderstood: slice.notUnderstood });
       for (const start of slice.starts) kept.starts.push(start);
-      kept.scores.push(scored.bytes, scored.ends);
-      kept.limit = slice.next;
+      kept.scores.push(slice.bytes, slice.ends);
+      kept.limit = slice.nextUnit;
+      if (unclosedAt === undefined && slice.unclosedAt >= 0) unclosedAt = count + slice.unclosedAt;
       count += slice.starts.length;
-      position = slice.next;
+      parts.advance(slice.next, slice.nextUnit - unit);
+      size = Math.max(firstPart, Math.ceil(slice.next * 1.25)); // the next slice in one part, most likely
+      ({ nextUnit: unit, lines } = slice);
       if (!(await pause())) return null;
     }
     if (settings.rank) send({ type: 'places', rank: settings.rank, places: place(core, kept, settings.rank) });
-    send({ type: 'done', count, unclosedAt: reading.unclosedAt });
+    send({ type: 'done', count, unclosedAt });
     return kept;
   }
 
@@ -166,11 +220,13 @@ if (inWorker) {
     kept = null;
     const core = await coreLoading;
     if (current !== data.id) return;
-    const text = data.bytes ? WilksSheet.decode(data.bytes).text : data.text; // decoded as the page decoded it
-    const scored = await WilksTable.run(core, text, data.settings,
+    const scored = await WilksTable.run(core, data.utf8 ? { utf8: data.utf8 } : { text: data.text }, data.settings,
       (message) => self.postMessage({ id: data.id, ...message },
                                     message.type === 'rows' ? [message.scoreBytes.buffer, message.scoreEnds.buffer] : []),
       () => new Promise((resolve) => setTimeout(() => resolve(current === data.id), 0)), 2000);
-    if (scored && current === data.id) kept = { ...scored, id: data.id };
+    if (scored && current === data.id) {
+      scored.id = data.id; // (its text, decoded only when it is placed, stays undecoded until then)
+      kept = scored;
+    }
   };
 }

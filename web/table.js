@@ -49,9 +49,10 @@
 
   // A new table: `source` says where it came from ({ file name, encoding, byte-order mark } or
   // a paste), for giving it back the same way.
-  // A file's own bytes, where it has them, go to the worker instead of its text (a copy of
-  // megabytes of text costs the page more than the worker's own decoding).
-  function begin(text, source, bytes = null) {
+  // `utf8`: a file's bytes, where they are its text as UTF-8: handed to the worker, which reads
+  // them as they are (a copy of megabytes, of the text or of the bytes, costs more than reading
+  // them); the text goes to it when the table is scored again.
+  function begin(text, source, utf8 = null) {
     const id = ++lastId;
     const rank = WilksPlaces.choice();
     table = { id, text, source, header: null, headerEnd: 0, starts: [], scores: new S.ScoreLines(),
@@ -65,8 +66,11 @@
     setActions();
     startWorker().then((started) => {
       if (id !== lastId) return;
-      if (started && bytes) started.postMessage({ id, bytes, settings: { ...settings(), rank } }, [bytes.buffer]);
-      else if (started) started.postMessage({ id, text, settings: { ...settings(), rank } });
+      if (started && utf8) {
+        started.postMessage({ id, utf8, settings: { ...settings(), rank } }, [utf8.buffer]);
+      } else if (started) {
+        started.postMessage({ id, text, settings: { ...settings(), rank } });
+      }
       else scoreHere(text, id, rank);
     });
   }
@@ -76,7 +80,7 @@
   async function scoreHere(text, id, rank = WilksPlaces.choice()) {
     const core = await window.wilksPage().fullCore();
     if (id !== lastId) return;
-    const kept = await WilksTable.run(core, text, { ...settings(), rank }, (message) => receive({ id, ...message }),
+    const kept = await WilksTable.run(core, { text }, { ...settings(), rank }, (message) => receive({ id, ...message }),
       () => new Promise((resolve) => setTimeout(() => resolve(id === lastId), 0)), 500);
     if (kept && table && table.id === id) {
       table.kept = kept;
@@ -445,9 +449,9 @@
   });
 
   async function readFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const decoded = S.decode(bytes);
-    begin(decoded.text, { name: file.name, encoding: decoded.encoding, byteOrderMark: decoded.byteOrderMark }, bytes);
+    const decoded = S.decode(new Uint8Array(await file.arrayBuffer()));
+    begin(decoded.text, { name: file.name, encoding: decoded.encoding, byteOrderMark: decoded.byteOrderMark },
+          decoded.utf8);
   }
 
   openButton.addEventListener('click', () => fileInput.click());

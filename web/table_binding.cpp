@@ -302,7 +302,7 @@ private:
     std::string notUnderstood_;
 };
 
-// --- A slice of the table's own text ------------------------------------------------------------
+// --- The table's own text, a slice of records at a time --------------------------------------
 
 // How the page reads its table, and how it scores the rows (see WilksSheet and WilksTable).
 struct SliceSettings {
@@ -319,61 +319,75 @@ struct SliceSettings {
     std::string categoryProblem, ageColumnProblem;
 };
 
-// What a slice gave: its lines, a row each (its eleven scores in the order of the page's
-// formulas and its status apart by tabs, an empty status for a row that is no lifter), left in
-// the core's memory for the page to copy before the next call, with where each line ends.
+// What a slice gave, left in the core's memory for the page to copy before the next call: its
+// records' starts and its lines, a row each (its eleven scores in the order of the page's
+// formulas and its status apart by tabs, an empty status for a row that is no lifter), with
+// where each line ends.
 struct SliceScores {
-    unsigned scoresAt = 0, scoresLength = 0;
-    unsigned endsAt = 0; // a 32-bit offset a row: the end of its line, after its "\n"
     int rows = 0;
-    int width = 0;       // the most fields a record has
+    unsigned startsAt = 0; // a 32-bit offset a row: where its record starts in the page's text
+                           // (UTF-16 code units, as the script counts)
+    unsigned next = 0, nextUnit = 0; // where the next slice starts: in bytes of the part, in code units
+    bool lines = false;    // every line from the next slice on is a record
+    int unclosedAt = -1;   // the row of the slice whose quote never closes, where it has one
+    unsigned scoresAt = 0, scoresLength = 0;
+    unsigned endsAt = 0;   // a 32-bit offset a row: the end of its line, after its "\n"
+    int width = 0;         // the most fields a record has
     int lifters = 0, full = 0, none = 0; // rows of a lifter; with every score; with none
     std::string notUnderstood; // the values not understood: "what\x1Fvalue\x1E" each
 };
 
-// The text of the slice, written by the page (UTF-8) before it asks for its scores.
-std::vector<char>& SliceText()
+// A part of the table's text, UTF-8, from where the next slice starts: written by the page
+// before it asks for the slice.
+std::vector<char>& TableText()
 {
     static std::vector<char> text;
     return text;
 }
 
-unsigned SliceBuffer(unsigned size)
+unsigned TableBuffer(unsigned size)
 {
-    SliceText().resize(std::max<std::size_t>(size, 1));
-    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(SliceText().data()));
+    std::vector<char>& text = TableText();
+    text.resize(std::max<std::size_t>(size, 1));
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(text.data()));
 }
 
-// The records of a slice, read as the page's script reads them (WilksSheet.readRecords): a
-// record ends at a line end ("\r\n", "\n" or "\r") outside a quoted field; a quote opens a
-// field only at its start; a quote that never closes is text, its record its first line and
-// every line after it a record of its own. The page found the same records' starts; the slice
-// holds whole records, so the same rules find the same ones here.
-class SliceRecords {
+// The records of a part of the table, read as the page's script reads them
+// (WilksSheet.readRecords): a record ends at a line end ("\r\n", "\n" or "\r") outside a quoted
+// field; a quote opens a field only at its start; a quote that never closes is text, its record
+// its first line and every line after it a record of its own. Where the part ends before the
+// table does (`last` false), a record that it cuts off, or whose end depends on what follows (a
+// quote not closed yet, a "\r" at its end), is left for the next part.
+class TableRecords {
 public:
-    SliceRecords(std::string_view text, char delimiter, bool lines)
-        : text_(text), delimiter_(delimiter), lines_(lines)
-    {
-    }
+    enum class Read { Record, End, More };
 
-    // The next record with its line end, or false at the slice's end.
-    bool Next(std::string_view& record)
+    TableRecords(std::string_view text, bool lines, bool last) : text_(text), lines_(lines), last_(last) {}
+
+    // The next record with its line end; End at the table's end; More where it goes on beyond
+    // the part. `unclosed`: its quote never closes (every record after it is a line).
+    Read Next(char delimiter, std::string_view& record, bool& unclosed)
     {
         const std::size_t n = text_.size();
+        unclosed = false;
         if (at_ >= n)
-            return false;
+            return last_ ? Read::End : Read::More;
         const std::size_t start = at_;
         std::size_t i = start;
         while (!lines_) {
             const std::size_t quote = Find('"', i), end = LineEnd(i);
             if (quote >= end) { // no quote before the line end: the record ends there
+                if (Unsettled(end))
+                    return Read::More;
                 i = After(end);
                 break;
             }
-            if (quote == start || text_[quote - 1] == delimiter_) { // it opens a quoted field
+            if (quote == start || text_[quote - 1] == delimiter) { // it opens a quoted field
                 const std::size_t close = ClosingQuote(text_, quote + 1);
+                if (!last_ && (close == std::string_view::npos || close + 1 >= n))
+                    return Read::More; // it may close, or be a doubled quote, further on
                 if (close == std::string_view::npos) {
-                    lines_ = true; // text to the end: every line from here on a record
+                    lines_ = unclosed = true; // text to the end: every line from here on a record
                     i = start;
                     quote_ = lf_ = cr_ = std::string_view::npos; // searched from beyond the record's start
                     break;
@@ -383,12 +397,19 @@ public:
                 i = quote + 1; // a quote inside a field is an ordinary character
             }
         }
-        if (lines_)
-            i = After(LineEnd(i));
+        if (lines_) {
+            const std::size_t end = LineEnd(i);
+            if (Unsettled(end))
+                return Read::More;
+            i = After(end);
+        }
         record = text_.substr(start, i - start);
         at_ = i;
-        return true;
+        return Read::Record;
     }
+
+    std::size_t At() const { return at_; }
+    bool Lines() const { return lines_; }
 
     // The closing quote of a quoted field whose text starts at `from` (a doubled quote is
     // text), or npos.
@@ -402,7 +423,7 @@ public:
     }
 
 private:
-    // The next `c` from `from` on, or the slice's end; each search remembered while it lies
+    // The next `c` from `from` on, or the part's end; each search remembered while it lies
     // ahead (a table without a "\r" would be searched to its end at every record).
     std::size_t Find(char c, std::size_t from)
     {
@@ -415,6 +436,11 @@ private:
         return found;
     }
     std::size_t LineEnd(std::size_t from) { return std::min(Find('\n', from), Find('\r', from)); }
+    // Whether the line end at `end` is not yet known: the part ends before it, or with its "\r".
+    bool Unsettled(std::size_t end) const
+    {
+        return !last_ && (end >= text_.size() || (text_[end] == '\r' && end + 1 >= text_.size()));
+    }
     // Where the line ending at `end` goes on: after its line end.
     std::size_t After(std::size_t end) const
     {
@@ -424,11 +450,22 @@ private:
     }
 
     std::string_view text_;
-    char delimiter_;
     bool lines_;
+    bool last_;
     std::size_t at_ = 0;
     std::size_t quote_ = std::string_view::npos, lf_ = std::string_view::npos, cr_ = std::string_view::npos;
 };
+
+// The UTF-16 code units of valid UTF-8 text: one a character, two beyond the basic plane.
+std::size_t CodeUnits(std::string_view text)
+{
+    std::size_t units = 0;
+    for (const char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    }
+    return units;
+}
 
 // A record without its line end.
 std::string_view WithoutLineEnd(std::string_view record)
@@ -473,13 +510,13 @@ long long ValuesAt(std::string_view record, char delimiter, const int (&wanted)[
     for (std::size_t start = 0;;) {
         std::size_t i = start;
         if (i < record.size() && record[i] == '"') {
-            const std::size_t close = SliceRecords::ClosingQuote(record, i + 1);
+            const std::size_t close = TableRecords::ClosingQuote(record, i + 1);
             if (close != std::string_view::npos)
                 i = close + 1;
         }
-        std::size_t end = record.find(delimiter, i);
-        if (end == std::string_view::npos)
-            end = record.size();
+        while (i < record.size() && record[i] != delimiter) // (fields are short: a search a field cost more)
+            ++i;
+        const std::size_t end = i;
         for (int k = 0; k < 6; ++k)
             if (wanted[k] == column)
                 values[k] = ValueOf(record.substr(start, end - start), scratch[k]);
@@ -490,11 +527,13 @@ long long ValuesAt(std::string_view record, char delimiter, const int (&wanted)[
     }
 }
 
-// Scores the records of the slice the page wrote (`length` bytes of SliceText()).
-SliceScores ScoreSlice(unsigned length, const SliceSettings& s)
+// Up to `limit` records of the part of the table the page wrote (`length` bytes of TableText(),
+// from the slice's first record, code unit `fromUnit` of the page's text, on; `last`: to the
+// table's end), and their scores. No records: the first goes on beyond the part.
+SliceScores ScoreSlice(unsigned length, bool last, unsigned fromUnit, int limit, const SliceSettings& s)
 {
     static std::string out;
-    static std::vector<std::uint32_t> ends;
+    static std::vector<std::uint32_t> ends, starts;
     TableSettings settings;
     settings.weightUnits = s.weightPounds ? wilks::Units::Pounds : wilks::Units::Kilograms;
     settings.totalUnits = s.totalPounds ? wilks::Units::Pounds : wilks::Units::Kilograms;
@@ -509,15 +548,23 @@ SliceScores ScoreSlice(unsigned length, const SliceSettings& s)
     RowScores scorer(settings);
     out.clear();
     ends.clear();
+    starts.clear();
     const char delimiter = s.delimiter.empty() ? ',' : s.delimiter[0];
     const int wanted[6] = {s.sex, s.weight, s.total, s.event, s.equipment, s.age};
     std::string_view values[6];
     std::string scratch[6];
     SliceScores result;
-    SliceRecords records(std::string_view(SliceText().data(), std::min<std::size_t>(length, SliceText().size())),
-                         delimiter, s.lines);
+    const std::string_view table(TableText().data(), std::min<std::size_t>(length, TableText().size()));
+    TableRecords records(table, s.lines, last);
+    std::size_t unit = fromUnit;
     const std::string noScores(kFormulaCount, '\t');
-    for (std::string_view record; records.Next(record);) {
+    bool unclosed = false;
+    for (std::string_view record; static_cast<int>(starts.size()) < limit &&
+                                  records.Next(delimiter, record, unclosed) == TableRecords::Read::Record;) {
+        if (unclosed && result.unclosedAt < 0)
+            result.unclosedAt = static_cast<int>(starts.size());
+        starts.push_back(static_cast<std::uint32_t>(unit));
+        unit += CodeUnits(record);
         record = WithoutLineEnd(record);
         const long long fields = ValuesAt(record, delimiter, wanted, values, scratch);
         result.width = static_cast<int>(std::max<long long>(result.width, std::min<long long>(fields, 1 << 30)));
@@ -539,10 +586,15 @@ SliceScores ScoreSlice(unsigned length, const SliceSettings& s)
         }
         ends.push_back(static_cast<std::uint32_t>(out.size()));
     }
-    result.rows = static_cast<int>(ends.size());
-    result.scoresAt = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(out.data()));
+    const auto address = [](const void* p) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(p)); };
+    result.rows = static_cast<int>(starts.size());
+    result.startsAt = address(starts.data());
+    result.next = static_cast<unsigned>(records.At());
+    result.nextUnit = static_cast<unsigned>(unit);
+    result.lines = records.Lines();
+    result.scoresAt = address(out.data());
     result.scoresLength = static_cast<unsigned>(out.size());
-    result.endsAt = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(ends.data()));
+    result.endsAt = address(ends.data());
     result.notUnderstood = scorer.NotUnderstood();
     return result;
 }
@@ -590,15 +642,20 @@ EMSCRIPTEN_BINDINGS(wilks_table)
         .field("categoryProblem", &SliceSettings::categoryProblem)
         .field("ageColumnProblem", &SliceSettings::ageColumnProblem);
     emscripten::value_object<SliceScores>("SliceScores")
+        .field("rows", &SliceScores::rows)
+        .field("startsAt", &SliceScores::startsAt)
+        .field("next", &SliceScores::next)
+        .field("nextUnit", &SliceScores::nextUnit)
+        .field("lines", &SliceScores::lines)
+        .field("unclosedAt", &SliceScores::unclosedAt)
         .field("scoresAt", &SliceScores::scoresAt)
         .field("scoresLength", &SliceScores::scoresLength)
         .field("endsAt", &SliceScores::endsAt)
-        .field("rows", &SliceScores::rows)
         .field("width", &SliceScores::width)
         .field("lifters", &SliceScores::lifters)
         .field("full", &SliceScores::full)
         .field("none", &SliceScores::none)
         .field("notUnderstood", &SliceScores::notUnderstood);
-    emscripten::function("sliceBuffer", &SliceBuffer);
+    emscripten::function("tableBuffer", &TableBuffer);
     emscripten::function("scoreSlice", &ScoreSlice);
 }

@@ -109,8 +109,9 @@ export function compareTableRows(core, batchPath, inputs, fail) {
     for (let start = 0; start < texts.length; start += 2000) {
       // A slice of the table's own text, taken apart into records and cells by the core.
       const slice = new TextEncoder().encode(texts.slice(start, start + 2000).map((text) => `${text}\n`).join(''));
-      core.HEAPU8.set(slice, core.sliceBuffer(slice.length));
-      const r = core.scoreSlice(slice.length, {
+      const at = core.tableBuffer(slice.length); // (the memory may grow: HEAPU8 read after)
+      core.HEAPU8.set(slice, at);
+      const r = core.scoreSlice(slice.length, true, 0, 2000, {
         delimiter: '\t', lines: false, scorable: true, sex: 0, weight: 1, total: 2, event: 3, equipment: 4, age: 5,
         weightPounds: false, totalPounds: true, defaultEvent: 0, defaultEquipment: 0, ageAdjusted, precision,
         separator: '.', needed: 2, categoryProblem: '', ageColumnProblem: '' });

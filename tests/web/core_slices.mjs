@@ -1,33 +1,58 @@
-// The core takes a slice of the table's own text apart into records and cells itself
-// (table_binding.cpp); the page's script finds where the slices end and keeps each record's
-// start (table-sheet.js). Both must read the same records and the same cells, whatever the
-// quotes and line ends: random tables of quoted and unquoted cells, doubled quotes, quotes
-// inside a field, a quote that never closes, "\r\n", "\n" and "\r", blank lines and short
-// rows, each scored as one slice and record by record, and each record's cells as the script
-// reads them scored again written plainly.
+// The core reads the table's own text, a part at a time (table_binding.cpp, by way of
+// WilksTable.run in table-worker.js); the page's script reads the header and the first records,
+// and the whole text again for the places (table-sheet.js). Both must read the same records and
+// the same cells, whatever the quotes and line ends and wherever a part ends: random tables of
+// quoted and unquoted cells, doubled quotes, quotes inside a field, a quote that never closes,
+// "\r\n", "\n" and "\r", blank lines, short rows and characters beyond the basic plane, read in
+// parts of a few bytes to a few hundred, from the file's bytes and from its text, and compared
+// with the script's reading: each record's start (in the script's code units), the quote that
+// never closes and, scored, each record's cells as the script reads them written again plainly.
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-// WilksSheet from the page's own file.
-export function loadSheet(site) {
-  const context = { TextDecoder, TextEncoder };
+// WilksSheet and WilksTable from the page's own files.
+export function loadTable(site) {
+  const context = { self: {}, TextDecoder, TextEncoder, setTimeout };
   vm.createContext(context);
   vm.runInContext(`${readFileSync(`${site}/table-sheet.js`, 'utf8')}\nthis.WilksSheet = WilksSheet;`, context);
-  return context.WilksSheet;
+  vm.runInContext(`${readFileSync(`${site}/table-worker.js`, 'utf8')}\nthis.WilksTable = WilksTable;`, context);
+  return { S: context.WilksSheet, T: context.WilksTable };
 }
 
-function scoreText(core, text, delimiter, lines) {
-  const bytes = new TextEncoder().encode(text);
-  core.HEAPU8.set(bytes, core.sliceBuffer(bytes.length));
-  const r = core.scoreSlice(bytes.length, {
-    delimiter, lines, scorable: true, sex: 0, weight: 1, total: 2, event: -1, equipment: -1, age: -1,
+const settings = { formula: 0, units: 0, event: 0, equipment: 0, ageAdjusted: false, precision: 4, separator: '.' };
+
+// What WilksTable.run makes of a table: the starts, the lines, the widest record and the
+// first record whose quote never closes.
+async function runOf(core, T, source, sliceRows, firstPart) {
+  const got = { starts: [], lines: [], width: 0, unclosedAt: undefined };
+  const decoder = new TextDecoder();
+  await T.run(core, source, settings, (m) => {
+    if (m.type === 'table') {
+      got.separator = m.separator;
+    } else if (m.type === 'rows') {
+      got.starts.push(...m.starts);
+      got.lines.push(...decoder.decode(m.scoreBytes).split('\n').slice(0, -1));
+      got.width = Math.max(got.width, m.width);
+    } else if (m.type === 'done') {
+      got.unclosedAt = m.unclosedAt;
+    }
+  }, async () => true, sliceRows, firstPart);
+  return got;
+}
+
+// A record's cells scored by the core as they are, with the table's separator.
+function plainLine(core, values, separator) {
+  const bytes = new TextEncoder().encode(`${values.join('\t')}\n`);
+  const at = core.tableBuffer(bytes.length); // (the memory may grow: HEAPU8 read after)
+  core.HEAPU8.set(bytes, at);
+  const r = core.scoreSlice(bytes.length, true, 0, 1, {
+    delimiter: '\t', lines: false, scorable: true, sex: 0, weight: 1, total: 2, event: -1, equipment: -1, age: -1,
     weightPounds: false, totalPounds: false, defaultEvent: 0, defaultEquipment: 0, ageAdjusted: false, precision: 4,
-    separator: '.', needed: 2, categoryProblem: '', ageColumnProblem: '' });
-  const out = new TextDecoder().decode(core.HEAPU8.subarray(r.scoresAt, r.scoresAt + r.scoresLength));
-  return { lines: out.split('\n').slice(0, -1), width: r.width };
+    separator, needed: 2, categoryProblem: '', ageColumnProblem: '' });
+  return new TextDecoder().decode(core.HEAPU8.subarray(r.scoresAt, r.scoresAt + r.scoresLength - 1));
 }
 
-export function compareSliceReading(core, S, fail, tables = 2000) {
+export async function compareSliceReading(core, { S, T }, fail, tables = 1500) {
   let state = 12345;
   const random = (n) => {
     state = (Math.imul(state, 1103515245) + 12345) >>> 0;
@@ -40,23 +65,31 @@ export function compareSliceReading(core, S, fail, tables = 2000) {
     const delimiter = pick(['\t', ';', ',']);
     const cell = () => pick([
       'M', 'F', 'Ж', ' М ', '80', '82.5', '600', '700.25', '', 'x', '"80"', '"6""00"', '"M"x', 'a"b', '"a;b,c\tq"',
-      '"line\nbreak"', '"cr\rlf\r\n"', '"never closed', '""', '"M"', '"""', '"' + 'ü'.repeat(3) + '"',
-      '120', '\u0416', '1e2']);
-    let text = '';
+      '"line\nbreak"', '"cr\rlf\r\n"', '"never closed', '""', '"M"', '"""', '"üüü"', '😀', '"😀\n😀"', '120', '1e2']);
+    let text = ['Sex', 'BodyweightKg', 'TotalKg'].join(delimiter) + pick(ends);
     for (let row = random(30); row >= 0; row--) {
       const width = random(5);
       const fields = Array.from({ length: width }, cell);
       if (random(4) && width >= 3) fields.splice(0, 3, pick(['M', 'F', 'Ж']), pick(['80', '82.5', '"90"']), pick(['600', '"650"']));
       text += fields.join(delimiter) + (random(12) ? pick(ends) : '');
     }
-    // The script's reading: where the records start, and each one's cells.
     const reading = {};
-    const { starts, next } = S.readRecords(text, delimiter, 0, 1e9, reading);
-    const whole = scoreText(core, text.slice(0, next), delimiter, false);
-    if (whole.lines.length !== starts.length) {
-      fail(`slice reading, table ${t}: the core read ${whole.lines.length} records, the script ${starts.length}: ` +
-           JSON.stringify(text));
+    const { starts, next } = S.readRecords(text, delimiter, S.findHeader(text).end, 1e9, reading);
+    const said = `table ${t} ${JSON.stringify(text)}`;
+    const sliceRows = 1 + random(8), firstPart = 1 + random(64);
+    const fromText = await runOf(core, T, { text }, sliceRows, firstPart);
+    const fromBytes = await runOf(core, T, { utf8: new TextEncoder().encode(text) }, sliceRows, firstPart);
+    if (JSON.stringify(fromText) !== JSON.stringify(fromBytes)) {
+      fail(`table reading, ${said}: read otherwise from its bytes than from its text`);
       continue;
+    }
+    if (JSON.stringify(fromText.starts) !== JSON.stringify(starts) || next !== text.length) {
+      fail(`table reading, ${said}: the core's starts ${fromText.starts}, the script's ${starts}`);
+      continue;
+    }
+    if (fromText.unclosedAt !== reading.unclosedAt) {
+      fail(`table reading, ${said}: the quote that never closes in row ${fromText.unclosedAt}, the script's ` +
+           `${reading.unclosedAt}`);
     }
     let width = 0;
     for (let k = 0; k < starts.length; k++) {
@@ -66,24 +99,15 @@ export function compareSliceReading(core, S, fail, tables = 2000) {
       width = Math.max(width, values.length);
       // The same cells written plainly, scored: the same line, unless a cell cannot be written so.
       if (record !== '' && !values.some((v) => /["\t\r\n]/.test(v))) {
-        const plain = `${values.join('\t')}\n`;
-        const want = scoreText(core, plain, '\t', false).lines[0];
-        if (whole.lines[k] !== want) {
-          fail(`slice reading, table ${t}, record ${k + 1} ${JSON.stringify(record)}: the core ` +
-               `${JSON.stringify(whole.lines[k])}, its cells as the script reads them ${JSON.stringify(want)}`);
+        const plain = plainLine(core, values, fromText.separator);
+        if (fromText.lines[k] !== plain) {
+          fail(`table reading, ${said}, record ${k + 1}: the core ${JSON.stringify(fromText.lines[k])}, its cells as ` +
+               `the script reads them ${JSON.stringify(plain)}`);
         }
       }
       records++;
     }
-    if (whole.width !== width) fail(`slice reading, table ${t}: the core's widest record ${whole.width}, the script's ${width}`);
-    // Sliced anywhere the script ends a slice, with the reading's state at its start.
-    const cut = starts[random(starts.length)];
-    const before = {};
-    S.readRecords(text, delimiter, 0, starts.indexOf(cut), before);
-    const rest = scoreText(core, text.slice(cut, next), delimiter, Boolean(before.lines));
-    if (rest.lines.join('\n') !== whole.lines.slice(starts.indexOf(cut)).join('\n')) {
-      fail(`slice reading, table ${t}: sliced at ${cut}, the core read the rest otherwise: ${JSON.stringify(text)}`);
-    }
+    if (fromText.width !== width) fail(`table reading, ${said}: the core's widest record ${fromText.width}, the script's ${width}`);
   }
   return records;
 }

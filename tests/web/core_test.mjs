@@ -14,7 +14,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { compareFormulas, compareTableRows } from './core_formulas.mjs';
-import { compareSliceReading, loadSheet } from './core_slices.mjs';
+import { compareSliceReading, loadTable } from './core_slices.mjs';
 
 const [corePath, batchPath, corpusFolder] = process.argv.slice(2);
 if (!corePath || !batchPath) {
@@ -142,7 +142,7 @@ for (const precision of [0, 4, 10]) {
 }
 const formulaLines = compareFormulas(fullCore, batchPath, inputs, fail);
 const tableLines = compareTableRows(fullCore, batchPath, inputs, fail);
-const sliceRecords = compareSliceReading(fullCore, loadSheet(path.dirname(path.resolve(corePath))), fail);
+const sliceRecords = await compareSliceReading(fullCore, loadTable(path.dirname(path.resolve(corePath))), fail);
 
 let corpusLines = 0;
 if (corpusFolder) {
