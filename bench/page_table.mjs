@@ -103,6 +103,7 @@ async function inBrowser(name, url) {
     await page.waitForFunction(() => performance.getEntriesByName('wilks-table-ready').length > 0);
     await new Promise((resolve) => setTimeout(resolve, 4000)); // the start settled, the worker's core compiled
     const input = await page.$('#table-file');
+    nativeRuns.push(native()); // beside each round: this machine's speed drifts from one minute to the next
     const cpuBefore = treeCpu(browser.process().pid);
     const start = Date.now();
     await input.uploadFile(tableFile);
@@ -112,7 +113,8 @@ async function inBrowser(name, url) {
     await context.close();
   }
   await browser.close();
-  return { cpu: median(runs.map((r) => r.cpu)), wall: median(runs.map((r) => r.wall)) };
+  return { cpu: median(runs.map((r) => r.cpu)), wall: median(runs.map((r) => r.wall)),
+           nativeCpu: median(nativeRuns.slice(-3).map((r) => r.cpu)), nativeWall: median(nativeRuns.slice(-3).map((r) => r.wall)) };
 }
 
 // The site over HTTP, for the worker.
@@ -145,6 +147,8 @@ for (const name of ['chromium', 'firefox']) {
 }
 server.close();
 for (const name of Object.keys(results)) {
-  console.log(`${name}: the page costs ${(results[name].cpu / nativeCpu).toFixed(1)} times the native scorer's CPU ` +
-              `(goal: at most 3), ${(results[name].wall / median(nativeRuns.map((r) => r.wall))).toFixed(1)} times its wall time`);
+  const r = results[name];
+  console.log(`${name}: the page costs ${(r.cpu / r.nativeCpu).toFixed(1)} times the native scorer's CPU ` +
+              `(${per100k(r.cpu)} against ${per100k(r.nativeCpu)}, measured beside it; goal: at most 3), ` +
+              `${(r.wall / r.nativeWall).toFixed(1)} times its wall time`);
 }

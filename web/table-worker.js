@@ -125,8 +125,9 @@ const WilksTable = (() => {
   // equipment), columns (more columns to group by), needed (the total to lead, a multiple of
   // step) }, decided by the core (places_binding.cpp) as the batch scorer decides them. A line
   // a row: its place (empty: none), its tie, how it was decided, the total needed; apart by tabs.
-  function place(core, kept, rank) {
-    const { text, table, starts, scores } = kept;
+  // `scores`: the rows' scores (S.ScoreLines), which the page keeps.
+  function place(core, kept, rank, scores) {
+    const { text, table, starts } = kept;
     const c = table.columns;
     if (!table.scorable || rank.formula < 0) return '';
     const groups = [...(rank.defaults ? [c.sex, c.event, c.equipment] : []), ...rank.columns];
@@ -162,8 +163,10 @@ const WilksTable = (() => {
                     categoryProblem: rivals.event ?? rivals.equipment ?? '', ageProblem: rivals.age ?? '' };
     send({ type: 'table', delimiter, columns, separator, separatorSource: read.separatorSource, rivals, scorable,
            header: read.header, headerEnd: bodyFrom });
-    const kept = { get text() { return textOf(source); }, table, settings, starts: [], scores: new S.ScoreLines(),
-                   limit: bodyFrom };
+    const kept = { get text() { return textOf(source); }, table, settings, starts: [], limit: bodyFrom };
+    // The scores go to the page as they come (handed over, not copied); a copy stays here only
+    // for places asked before the table came.
+    const scores = settings.rank ? new S.ScoreLines() : null;
     const parts = partsOf(source, read.bodyFromBytes, bodyFrom);
     let unit = bodyFrom, lines = false, unclosedAt;
     let count = 0;
@@ -176,11 +179,10 @@ const WilksTable = (() => {
         size *= 2;
         continue;
       }
-      send({ type: 'rows', start: count, starts: slice.starts, next: slice.nextUnit, scoreBytes: slice.bytes.slice(),
-             scoreEnds: slice.ends.slice(), counts: slice.counts, width: slice.width,
-             notUnderstood: slice.notUnderstood });
+      scores?.push(slice.bytes.slice(), slice.ends.slice());
+      send({ type: 'rows', start: count, starts: slice.starts, next: slice.nextUnit, scoreBytes: slice.bytes,
+             scoreEnds: slice.ends, counts: slice.counts, width: slice.width, notUnderstood: slice.notUnderstood });
       for (const start of slice.starts) kept.starts.push(start);
-      kept.scores.push(slice.bytes, slice.ends);
       kept.limit = slice.nextUnit;
       if (unclosedAt === undefined && slice.unclosedAt >= 0) unclosedAt = count + slice.unclosedAt;
       count += slice.starts.length;
@@ -189,7 +191,7 @@ const WilksTable = (() => {
       ({ nextUnit: unit, lines } = slice);
       if (!(await pause())) return null;
     }
-    if (settings.rank) send({ type: 'places', rank: settings.rank, places: place(core, kept, settings.rank) });
+    if (settings.rank) send({ type: 'places', rank: settings.rank, places: place(core, kept, settings.rank, scores) });
     send({ type: 'done', count, unclosedAt });
     return kept;
   }
@@ -209,10 +211,12 @@ if (inWorker) {
       self.postMessage({ id: data.id, type: 'score', result: { score: r.score, status: r.status, overflow: r.overflow } });
       return;
     }
-    if (data.type === 'place') { // the table scored last, placed by other rules
+    if (data.type === 'place') { // the table scored last, placed by other rules, its scores sent again
       if (kept && kept.id === data.id) {
+        const scores = new WilksSheet.ScoreLines();
+        for (const { bytes, ends } of data.scores) scores.push(bytes, ends);
         self.postMessage({ id: data.id, type: 'places', rank: data.rank,
-                           places: WilksTable.place(await coreLoading, kept, data.rank) });
+                           places: WilksTable.place(await coreLoading, kept, data.rank, scores) });
       }
       return;
     }

@@ -108,12 +108,14 @@
                                `${rowCount().toLocaleString('ru')})…`;
     const started = await worker;
     if (!table || table.id !== id) return;
-    if (started) {
-      started.postMessage({ id, type: 'place', rank });
+    if (started) { // the scores are the page's: a copy goes with the question
+      const scores = table.scores.slices.map(({ bytes, ends }) => ({ bytes: bytes.slice(), ends: ends.slice() }));
+      started.postMessage({ id, type: 'place', rank, scores },
+                          scores.flatMap(({ bytes, ends }) => [bytes.buffer, ends.buffer]));
     } else {
       if (!table.kept) return; // still being scored here: the places come at its end
       const core = await window.wilksPage().fullCore();
-      receive({ id, type: 'places', rank, places: WilksTable.place(core, table.kept, rank) });
+      receive({ id, type: 'places', rank, places: WilksTable.place(core, table.kept, rank, table.scores) });
     }
   }
   WilksPlaces.onChange(askPlaces);
