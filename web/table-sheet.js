@@ -390,6 +390,6 @@ const WilksSheet = (() => {
     return { separator: browserSeparator, source: 'browser' };
   }
 
-  return { decode, encode, ScoreLines, findHeader, readRecords, linesOf, lineEndLength, splitRecord, valuesAt, valueOf, asField,
-           columnsByContents, nameColumn, findSeparator };
+  return { decode, encode, ScoreLines, findHeader, readRecords, linesOf, lineEndLength, splitRecord, valuesAt, valueOf,
+           asField, columnsByContents, nameColumn, findSeparator };
 })();

@@ -23,8 +23,8 @@
   const STATUS = WilksExport.scoreTitles.length - 1; // the scores' columns come before it
   const titles = () => (table ? WilksExport.titlesFor(table) : WilksExport.scoreTitles);
 
-  // { id, text, source, delimiter, columns, separator, header, headerEnd, starts, scores, counts, limit,
-  //   width, done, order, sort, wantedSort, ageAdjusted, rivals, scorable, notUnderstood }
+  // { id, text, source, delimiter, columns, separator, header, headerEnd, starts, scores, counts,
+  //   limit, width, done, order, sort, wantedSort, ageAdjusted, rivals, scorable, notUnderstood }
   let table = null;
   let lastId = 0;
   let worker = null; // a promise of the worker, or of null where none can be had
@@ -48,10 +48,9 @@
   const settings = () => window.wilksPage().settings;
 
   // A new table: `source` says where it came from ({ file name, encoding, byte-order mark } or
-  // a paste), for giving it back the same way.
-  // `utf8`: a file's bytes, where they are its text as UTF-8: handed to the worker, which reads
-  // them as they are (a copy of megabytes, of the text or of the bytes, costs more than reading
-  // them); the text goes to it when the table is scored again.
+  // a paste), for giving it back the same way; `utf8`, a file's bytes where they are its text as
+  // UTF-8, is handed to the worker, which reads them as they are (a copy of megabytes, of the
+  // text or of the bytes, costs more than reading them); scored again, the table goes as text.
   function begin(text, source, utf8 = null) {
     const id = ++lastId;
     const rank = WilksPlaces.choice();
@@ -66,11 +65,8 @@
     setActions();
     startWorker().then((started) => {
       if (id !== lastId) return;
-      if (started && utf8) {
-        started.postMessage({ id, utf8, settings: { ...settings(), rank } }, [utf8.buffer]);
-      } else if (started) {
-        started.postMessage({ id, text, settings: { ...settings(), rank } });
-      }
+      if (started && utf8) started.postMessage({ id, utf8, settings: { ...settings(), rank } }, [utf8.buffer]);
+      else if (started) started.postMessage({ id, text, settings: { ...settings(), rank } });
       else scoreHere(text, id, rank);
     });
   }
@@ -180,8 +176,9 @@
         sortBy(table.wantedSort.column, table.wantedSort.descending);
         buildHead();
         drawRows();
-      } else { // the rows in view now, in the same step as the end of the progress (built again only if
-        // they are not those drawn: a wide table's rows cost tens of milliseconds to lay out)
+      } else {
+        // The rows in view now, in the same step as the end of the progress; built again only
+        // where they are not those drawn (a wide table's rows cost tens of milliseconds to lay out).
         view.setAttribute('aria-rowcount', String(rowCount() + 1));
         drawRows(false);
       }
