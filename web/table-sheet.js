@@ -32,12 +32,8 @@ const WilksSheet = (() => {
     }
     if (starts(0xFF, 0xFE)) return as('utf-16le', true, 2);
     if (starts(0xFE, 0xFF)) return as('utf-16be', true, 2);
-    const nuls = [0, 0]; // NUL bytes at even and odd places of the first line
-    for (let i = 0; i < Math.min(bytes.length, 512) && !(bytes[i] === 0x0A && i % 2 === 0); i++) {
-      if (bytes[i] === 0) nuls[i % 2]++;
-    }
-    if (nuls[1] > 0 && nuls[0] === 0) return as('utf-16le', false);
-    if (nuls[0] > 0 && nuls[1] === 0) return as('utf-16be', false);
+    const utf16 = guessUtf16(bytes);
+    if (utf16) return as(utf16, false);
     try {
       return valid(0, false);
     } catch (e) { // not UTF-8
@@ -46,6 +42,35 @@ const WilksSheet = (() => {
       if (/[\u0400-\u04FF]/.test(end < 0 ? cyrillic.text : cyrillic.text.slice(0, end))) return cyrillic;
       return as('utf-8', false);
     }
+  }
+
+  // UTF-16 without a byte-order mark, as the batch scorer tells it: the first line end in
+  // either byte order, and before it the NUL bytes mostly in that order's high bytes (an ASCII
+  // character's); a text with no line end at all, by where its NULs are.
+  function guessUtf16(bytes) {
+    const n = bytes.length;
+    if (!bytes.includes(0)) return null;
+    const lineEnd = (low, high) => high === 0 && (low === 0x0A || low === 0x0D);
+    let little = n, big = n; // where each order's first line ends
+    for (let i = 0; i + 1 < n && (little === n || big === n); i += 2) {
+      if (little === n && lineEnd(bytes[i], bytes[i + 1])) little = i;
+      if (big === n && lineEnd(bytes[i + 1], bytes[i])) big = i;
+    }
+    const nulsInHighBytes = (end, littleEndian) => {
+      let high = 0, low = 0;
+      for (let i = 0; i < end; i++) if (bytes[i] === 0) ((i % 2 === 1) === littleEndian ? high++ : low++);
+      return high > 0 && high > low;
+    };
+    const littleFirst = little <= big;
+    for (const littleEndian of [littleFirst, !littleFirst]) {
+      const end = littleEndian ? little : big;
+      if (end < n && nulsInHighBytes(end, littleEndian)) return littleEndian ? 'utf-16le' : 'utf-16be';
+    }
+    if (little < n || big < n) return null;
+    let even = 0, odd = 0;
+    for (let i = 0; i < n; i++) if (bytes[i] === 0) (i % 2 === 0 ? even++ : odd++);
+    if (n % 2 !== 0 || (even > 0) === (odd > 0) || 4 * (even + odd) < n / 2) return null;
+    return odd > 0 ? 'utf-16le' : 'utf-16be';
   }
 
   let windows1251 = null; // character -> byte, for the upper half

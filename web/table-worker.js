@@ -89,9 +89,11 @@ const WilksTable = (() => {
   // `size` (the whole text is decoded only for the places).
   function headText(source, size) {
     if (source.text !== undefined || size >= source.utf8.length) return { text: textOf(source), whole: true };
-    return { text: new TextDecoder().decode(source.utf8.subarray(0, size), { stream: true }), whole: false };
+    return { text: utf8Decoder().decode(source.utf8.subarray(0, size), { stream: true }), whole: false };
   }
-  const textOf = (source) => (source.text ??= new TextDecoder().decode(source.utf8));
+  const textOf = (source) => (source.text ??= utf8Decoder().decode(source.utf8));
+  // As the page decoded it: a byte-order mark after the one it took off stays in the text.
+  const utf8Decoder = () => new TextDecoder('utf-8', { ignoreBOM: true });
 
   // The header, the columns and the decimal separator, from the start of the text; null where
   // the part decoded ends before the first thousand records do.

@@ -66,7 +66,8 @@ export async function compareSliceReading(core, { S, T }, fail, tables = 1500) {
     const cell = () => pick([
       'M', 'F', 'Ж', ' М ', '80', '82.5', '600', '700.25', '', 'x', '"80"', '"6""00"', '"M"x', 'a"b', '"a;b,c\tq"',
       '"line\nbreak"', '"cr\rlf\r\n"', '"never closed', '""', '"M"', '"""', '"üüü"', '😀', '"😀\n😀"', '120', '1e2']);
-    let text = ['Sex', 'BodyweightKg', 'TotalKg'].join(delimiter) + pick(ends);
+    // (A byte-order mark left in the text, as a file with two of them leaves one.)
+    let text = (random(10) ? '' : '\uFEFF') + ['Sex', 'BodyweightKg', 'TotalKg'].join(delimiter) + pick(ends);
     for (let row = random(30); row >= 0; row--) {
       const width = random(5);
       const fields = Array.from({ length: width }, cell);
@@ -110,4 +111,37 @@ export async function compareSliceReading(core, { S, T }, fail, tables = 1500) {
     if (fromText.width !== width) fail(`table reading, ${said}: the core's widest record ${fromText.width}, the script's ${width}`);
   }
   return records;
+}
+
+// The encoding of a file's bytes, as the batch scorer tells it (tools/text_encodings.cpp).
+export function compareDecoding(S, fail) {
+  const utf16 = (text, littleEndian) => {
+    const out = new Uint8Array(text.length * 2);
+    for (let i = 0; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      out[2 * i + (littleEndian ? 0 : 1)] = c & 0xFF;
+      out[2 * i + (littleEndian ? 1 : 0)] = c >> 8;
+    }
+    return out;
+  };
+  const utf8 = (text) => new TextEncoder().encode(text);
+  // A later line's characters whose low byte is NUL (Ā, Ѐ) must not undo the first line's NULs.
+  const body = 'Name\tSex\tBodyweightKg\tTotalKg\r\nĀdam Ѐ\tM\t80\t600\r\n';
+  const cases = [
+    ['UTF-16BE without a mark', utf16(body, false), 'utf-16be', body],
+    ['UTF-16LE without a mark', utf16(body, true), 'utf-16le', body],
+    ['UTF-16BE, one line, no line end', utf16('M\t80\t600', false), 'utf-16be', 'M\t80\t600'],
+    ['UTF-16LE, one line, no line end', utf16('M\t80\t600', true), 'utf-16le', 'M\t80\t600'],
+    ['UTF-8 with a NUL in a cell', utf8('Sex,BodyweightKg,TotalKg\nM,80\u0000,600\n'), 'utf-8',
+     'Sex,BodyweightKg,TotalKg\nM,80\u0000,600\n'],
+    ['UTF-8 with two marks: the second is text', utf8('\uFEFF\uFEFFSex,BodyweightKg,TotalKg\n'), 'utf-8',
+     '\uFEFFSex,BodyweightKg,TotalKg\n'],
+  ];
+  for (const [what, bytes, encoding, text] of cases) {
+    const got = S.decode(bytes);
+    if (got.encoding !== encoding || got.text !== text) {
+      fail(`decoding, ${what}: ${got.encoding} ${JSON.stringify(got.text)}, want ${encoding} ${JSON.stringify(text)}`);
+    }
+  }
+  return cases.length;
 }

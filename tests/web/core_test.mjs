@@ -14,7 +14,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { compareFormulas, compareTableRows } from './core_formulas.mjs';
-import { compareSliceReading, loadTable } from './core_slices.mjs';
+import { compareDecoding, compareSliceReading, loadTable } from './core_slices.mjs';
 
 const [corePath, batchPath, corpusFolder] = process.argv.slice(2);
 if (!corePath || !batchPath) {
@@ -142,7 +142,9 @@ for (const precision of [0, 4, 10]) {
 }
 const formulaLines = compareFormulas(fullCore, batchPath, inputs, fail);
 const tableLines = compareTableRows(fullCore, batchPath, inputs, fail);
-const sliceRecords = await compareSliceReading(fullCore, loadTable(path.dirname(path.resolve(corePath))), fail);
+const pageTable = loadTable(path.dirname(path.resolve(corePath)));
+const sliceRecords = await compareSliceReading(fullCore, pageTable, fail);
+const decodings = compareDecoding(pageTable.S, fail);
 
 let corpusLines = 0;
 if (corpusFolder) {
@@ -198,7 +200,7 @@ for (const [text, leaving, up, down, confirmed, readOut] of precisionRows) {
 
 console.log(`core under Node: ${compared} lines compared with the native batch scorer ` +
             `(${corpusLines} of them the oracle's inputs, at ten decimals), ${formulaLines.compared} by every formula in ` +
-            `${formulaLines.runs} settings, ${tableLines} table rows by every formula, ${sliceRecords} records read alike, ` +
+            `${formulaLines.runs} settings, ${tableLines} table rows by every formula, ${sliceRecords} records read alike, ${decodings} encodings told, ` +
             `${separators.length} separators, ${precisionRows.length} precision box texts: ` +
             (failures ? `${failures} FAILED` : 'all identical'));
 process.exit(failures ? 1 : 0);
