@@ -9,10 +9,11 @@
 const WilksSheet = (() => {
   // --- Bytes and text ---------------------------------------------------------------------
 
-  // A file's text and how to write it back: valid UTF-8 first; UTF-16 by its byte-order mark or
-  // by the NUL bytes of its first line; otherwise Windows-1251 (Russian Excel's CSV) when that
-  // gives Cyrillic in the first line, where the header is. `utf8`: the bytes that are the text
-  // exactly, where it is valid UTF-8 (the core reads them as they are).
+  // A file's text and how to write it back: UTF-16 by its byte-order mark or by the NUL bytes of
+  // its first line; valid UTF-8; otherwise, as the batch scorer decides it, by the first line,
+  // where the header is: Windows-1251 (Russian Excel's CSV) when that line is not UTF-8 but
+  // reads as Cyrillic in it, UTF-8 (a broken byte read as "\uFFFD") otherwise. `utf8`: the
+  // bytes that are the text exactly, where it is valid UTF-8 (the core reads them as they are).
   function decode(bytes) {
     const starts = (...mark) => mark.every((b, i) => bytes[i] === b);
     const as = (encoding, byteOrderMark, skip = 0) =>
@@ -36,12 +37,31 @@ const WilksSheet = (() => {
     if (utf16) return as(utf16, false);
     try {
       return valid(0, false);
-    } catch (e) { // not UTF-8
-      const cyrillic = as('windows-1251', false);
-      const end = cyrillic.text.search(/[\r\n]/);
-      if (/[\u0400-\u04FF]/.test(end < 0 ? cyrillic.text : cyrillic.text.slice(0, end))) return cyrillic;
-      return as('utf-8', false);
+    } catch (e) { // not UTF-8 throughout: the first line tells, as the batch scorer reads it
+      let end = bytes.findIndex((b) => b === 0x0A || b === 0x0D);
+      if (end < 0) end = bytes.length;
+      const line = bytes.subarray(0, end);
+      let utf8Line = true;
+      try {
+        new TextDecoder('utf-8', { fatal: true }).decode(line);
+      } catch (notUtf8) {
+        utf8Line = false;
+      }
+      return !utf8Line && looksLikeWindows1251(line) ? as('windows-1251', false) : as('utf-8', false);
     }
+  }
+
+  // Whether a first line that is not UTF-8 reads as Windows-1251 with Cyrillic letters: every
+  // byte above 127 a character (0x98 is none), at least half of them letters А to я, Ё or ё.
+  function looksLikeWindows1251(line) {
+    let high = 0, cyrillic = 0;
+    for (const c of line) {
+      if (c < 0x80) continue;
+      if (c === 0x98) return false;
+      high++;
+      if (c >= 0xC0 || c === 0xA8 || c === 0xB8) cyrillic++;
+    }
+    return cyrillic > 0 && 2 * cyrillic >= high;
   }
 
   // UTF-16 without a byte-order mark, as the batch scorer tells it: the first line end in
@@ -156,6 +176,8 @@ const WilksSheet = (() => {
   // tab, ";" or ",", whichever comes most often outside quotes as that delimiter's quoting has
   // them (a tab, then ";" on a tie; "," when there is none), read a line at a time while the
   // leading delimiter's quoted field goes on over the line end (a header cell "Место\nв команде").
+  // A quote in it that never closes is text: the header is its first line (`unclosed`), and
+  // every line after it a record of its own.
   function findHeader(text) {
     const scanners = ['\t', ';', ','].map((delimiter) => ({ delimiter, state: FIELD_START, delimiters: 0 }));
     const best = () => {
@@ -164,11 +186,14 @@ const WilksSheet = (() => {
       return b;
     };
     let position = 0;
+    let first = null; // the first line's end, and its delimiter
     for (;;) {
       const { end, next } = lineAt(text, position);
       for (const s of scanners) scanQuotes(s, text, position, end);
       const leading = best();
-      if (next >= text.length || leading.state !== QUOTED) return { delimiter: leading.delimiter, end: next };
+      first ??= { delimiter: leading.delimiter, end: next };
+      if (leading.state !== QUOTED) return { delimiter: leading.delimiter, end: next, unclosed: false };
+      if (next >= text.length) return { ...first, unclosed: true };
       for (const s of scanners) scanQuotes(s, text, end, next); // the line end, inside its quotes
       position = next;
     }

@@ -98,15 +98,16 @@ const WilksTable = (() => {
   // The header, the columns and the decimal separator, from the start of the text; null where
   // the part decoded ends before the first thousand records do.
   function readTable(core, { text, whole }, settings) {
-    const { delimiter, end: headerEnd } = S.findHeader(text);
-    if (!whole && headerEnd >= text.length) return null;
+    const { delimiter, end: headerEnd, unclosed } = S.findHeader(text);
+    if (!whole && (headerEnd >= text.length || unclosed)) return null;
     const head = text ? S.splitRecord(text.slice(0, headerEnd - S.lineEndLength(text, 0, headerEnd)), delimiter)
       .map(S.valueOf) : [];
     const named = core.tableColumns(head.map(plain).join('\x1F'), settings.units === 1);
     const bodyFrom = named.header ? headerEnd : 0;
-    const reading = {};
+    const headerUnclosed = named.header && unclosed; // the rows after it each a line (a first row is read as any)
+    const reading = { lines: headerUnclosed };
     const first = S.readRecords(text, delimiter, bodyFrom, 1000, reading);
-    if (!whole && (first.next >= text.length || reading.lines)) return null; // a quote closing further on, perhaps
+    if (!whole && (first.next >= text.length || reading.unclosedAt !== undefined)) return null; // closing further on?
     const sample = first.starts.map((start, k) => {
       const end = k + 1 < first.starts.length ? first.starts[k + 1] : first.next;
       return S.splitRecord(text.slice(start, end - S.lineEndLength(text, start, end)), delimiter).map(S.valueOf);
@@ -119,7 +120,7 @@ const WilksTable = (() => {
     const { separator, source } = S.findSeparator(sample, columns, delimiter, usable(settings.separator),
                                                   named.header ? head : null);
     return { delimiter, columns, separator, separatorSource: source, rivals, scorable, header: named.header ? head : null,
-             bodyFrom, bodyFromBytes: new TextEncoder().encode(text.slice(0, bodyFrom)).length };
+             headerUnclosed, bodyFrom, bodyFromBytes: new TextEncoder().encode(text.slice(0, bodyFrom)).length };
   }
 
   // The places of a scored table (`kept` by run) by `rank`: { formula (the page's index),
@@ -164,13 +165,13 @@ const WilksTable = (() => {
     const table = { delimiter, columns, separator, scorable, needed: Math.max(columns.sex, columns.weight, columns.total),
                     categoryProblem: rivals.event ?? rivals.equipment ?? '', ageProblem: rivals.age ?? '' };
     send({ type: 'table', delimiter, columns, separator, separatorSource: read.separatorSource, rivals, scorable,
-           header: read.header, headerEnd: bodyFrom });
+           header: read.header, headerEnd: bodyFrom, headerUnclosed: read.headerUnclosed });
     const kept = { get text() { return textOf(source); }, table, settings, starts: [], limit: bodyFrom };
     // The scores go to the page as they come (handed over, not copied); a copy stays here only
     // for places asked before the table came.
     const scores = settings.rank ? new S.ScoreLines() : null;
     const parts = partsOf(source, read.bodyFromBytes, bodyFrom);
-    let unit = bodyFrom, lines = false, unclosedAt;
+    let unit = bodyFrom, lines = read.headerUnclosed, unclosedAt;
     let count = 0;
     let size = firstPart; // a part's size: a slice's and a quarter, doubled while a record goes on beyond it
     while (!parts.done()) {

@@ -122,6 +122,7 @@
       Object.assign(table, { delimiter: message.delimiter, columns: message.columns, separator: message.separator,
                              separatorSource: message.separatorSource, header: message.header, rivals: message.rivals,
                              scorable: message.scorable, headerEnd: message.headerEnd,
+                             headerUnclosed: message.headerUnclosed,
                              width: Math.max(1, message.header?.length ?? 0) });
       WilksPlaces.setHeader(message.header, message.columns);
       WilksPlaces.show(message.scorable);

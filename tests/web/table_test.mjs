@@ -173,7 +173,7 @@ test('header names as people write them; two columns of one name are named, neve
   await B.close(page);
 });
 
-test('the batch scorer\'s sheets (LibreOffice exports, sections, Russian events, ages, an open quote): its bytes; an empty file said to be empty', async (browser) => {
+test('the batch scorer\'s sheets (LibreOffice exports, sections, Russian events, ages, open quotes, UTF-16 without a mark, a broken byte): its bytes; an empty file said to be empty', async (browser) => {
   const page = await B.open(browser, { url: server.url });
   const sheets = [
     // name, precision, encoding, delimiter, separator, what the page says of it
@@ -187,10 +187,22 @@ test('the batch scorer\'s sheets (LibreOffice exports, sections, Russian events,
     ['unclosed_quote.csv', 4, 'utf-8', ',', '.', /Кавычка в 1-й строке таблицы не закрывается/],
     ['rescored.csv', 4, 'utf-8', ',', '.'],
   ];
+  // Made here: a header whose quote never closes; UTF-16 (big-endian) without its mark, a later
+  // line's Ā and Ѐ holding NUL bytes where an ASCII character's high byte is; UTF-8 with a
+  // Russian header and one broken byte further on (UTF-8 still, as its header says).
+  const made = {
+    'open_header.csv': Buffer.from('Name,Sex,BodyweightKg,TotalKg,"Note\nA,M,100,700,x\nB,F,60,400,y\n'),
+    'utf16be.txt': Buffer.from('Name\tSex\tBodyweightKg\tTotalKg\r\nĀdam Ѐ\tM\t100\t700\r\nB\tF\t60\t400\r\n', 'utf16le')
+      .swap16(),
+    'broken_byte.csv': Buffer.concat([Buffer.from('Имя;Пол;Вес;Сумма\nАндрей'), Buffer.from([0xFF]),
+                                      Buffer.from(';М;100;700\nЖанна;Ж;60;400\n')]),
+  };
+  sheets.push(['open_header.csv', 4, 'utf-8', ',', '.', /Кавычка в заголовке не закрывается/],
+              ['utf16be.txt', 4, 'utf-16be', '\t', '.'], ['broken_byte.csv', 4, 'utf-8', ';', ',']);
   let precision = 4;
   for (const [name, digits, encoding, delimiter, separator, said] of sheets) {
     if (digits !== precision) await setPrecision(page, (precision = digits));
-    const bytes = readFileSync(new URL(name, fixtures));
+    const bytes = made[name] ?? readFileSync(new URL(name, fixtures));
     await B.openFile(page, fixture(name, bytes, browser));
     await B.tableDone(page);
     const file = await B.download(page);
