@@ -203,7 +203,9 @@ const WilksSheet = (() => {
   // last starts. A record ends at a line end ("\r\n", "\n" or "\r") outside a quoted field;
   // a quote opens a field only at its start. A quote that never closes is text, as spreadsheets
   // read it: its record is its first line, and every line after it a record of its own (the
-  // batch scorer does the same); `state.lines` remembers that from one call to the next.
+  // batch scorer does the same, and so does the core, table_binding.cpp, which reads the records
+  // of the table's body); `state.lines` remembers that from one call to the next, and
+  // `state.unclosedAt` the record of the call whose quote never closed.
   function readRecords(text, delimiter, position, limit, state = {}) {
     const starts = [];
     const n = text.length;
@@ -237,7 +239,7 @@ const WilksSheet = (() => {
           }
           if (j < 0) { // open to the end: text, and every line from here on a record
             state.lines = true;
-            state.unclosedAt ??= starts.length - 1 + (state.rowsBefore ?? 0);
+            state.unclosedAt ??= starts.length - 1;
             i = lineAt(text, start).next;
             break;
           }
@@ -247,7 +249,6 @@ const WilksSheet = (() => {
         }
       }
     }
-    if (state.rowsBefore !== undefined) state.rowsBefore += starts.length;
     return { starts, next: Math.min(i, n) };
   }
 
