@@ -79,7 +79,7 @@ const WilksTable = (() => {
       starts: Array.from(new Uint32Array(heap.buffer, r.startsAt, r.rows)), next: r.next, nextUnit: r.nextUnit,
       lines: r.lines, unclosedAt: r.unclosedAt,
       bytes: heap.slice(r.scoresAt, r.scoresAt + r.scoresLength),
-      ends: new Uint32Array(heap.buffer.slice(r.endsAt, r.endsAt + r.rows * 4)),
+      ends: new Uint32Array(heap.buffer, r.endsAt, r.rows).slice(),
       width: r.width, counts: { lifters: r.lifters, full: r.full, none: r.none },
       notUnderstood: r.notUnderstood.split('\x1E').filter(Boolean).map((n) => n.split('\x1F')),
     };
@@ -120,7 +120,7 @@ const WilksTable = (() => {
     const { separator, source } = S.findSeparator(sample, columns, delimiter, usable(settings.separator),
                                                   named.header ? head : null);
     return { delimiter, columns, separator, separatorSource: source, rivals, scorable, header: named.header ? head : null,
-             headerUnclosed, bodyFrom, bodyFromBytes: new TextEncoder().encode(text.slice(0, bodyFrom)).length };
+             headerUnclosed, bodyFrom, bodyFromBytes: encoder.encode(text.slice(0, bodyFrom)).length };
   }
 
   // The places of a scored table (`kept` by run) by `rank`: { formula (the page's index),

@@ -1,9 +1,9 @@
 // The table's side of the core: which column is which, and what each row's lifter scores,
 // by the batch scorer's rules (tools/sheet_columns.h for the names and the cells,
 // tools/row_scorer.cpp for how a row becomes a lifter and what its status says), in the
-// page's words. The page's script finds the header and where each slice of records ends; the
-// core takes the slice's records and cells apart by the same rules and scores them, and
-// everything the page shows about a row is decided here.
+// page's words. The page's script reads the header and the first rows; the core reads the
+// table's body, a part of its text at a time, by the same rules (its records and their cells),
+// and everything the page shows about a row is decided here.
 #include "binding.h"
 #include "formula_binding.h"
 #include "formula_options.h"
@@ -242,14 +242,15 @@ public:
     // The values not understood, each once whatever its case: "event\x1Fvalue" lines.
     const std::string& NotUnderstood() const { return notUnderstood_; }
 
-private:
-    // A row with no scores and its status.
+    // A row with no scores and its status (none: no lifter).
     static void Write(std::string& out, const std::string& status)
     {
         out.append(kFormulaCount, '\t');
         out += status;
         out += '\n';
     }
+
+private:
 
     // The row's event and equipment, where it gives them: a value not understood, or an event
     // a formula has no coefficients for, leaves that formula's score empty and says why.
@@ -360,32 +361,30 @@ unsigned TableBuffer(unsigned size)
 // quote not closed yet, a "\r" at its end), is left for the next part.
 class TableRecords {
 public:
-    enum class Read { Record, End, More };
-
     TableRecords(std::string_view text, bool lines, bool last) : text_(text), lines_(lines), last_(last) {}
 
-    // The next record with its line end; End at the table's end; More where it goes on beyond
-    // the part. `unclosed`: its quote never closes (every record after it is a line).
-    Read Next(char delimiter, std::string_view& record, bool& unclosed)
+    // The next record with its line end; false at the part's end, or where the record goes on
+    // beyond it. `unclosed`: its quote never closes (every record after it is a line).
+    bool Next(char delimiter, std::string_view& record, bool& unclosed)
     {
         const std::size_t n = text_.size();
         unclosed = false;
         if (at_ >= n)
-            return last_ ? Read::End : Read::More;
+            return false;
         const std::size_t start = at_;
         std::size_t i = start;
         while (!lines_) {
             const std::size_t quote = Find('"', i), end = LineEnd(i);
             if (quote >= end) { // no quote before the line end: the record ends there
                 if (Unsettled(end))
-                    return Read::More;
+                    return false;
                 i = After(end);
                 break;
             }
             if (quote == start || text_[quote - 1] == delimiter) { // it opens a quoted field
                 const std::size_t close = ClosingQuote(text_, quote + 1);
                 if (!last_ && (close == std::string_view::npos || close + 1 >= n))
-                    return Read::More; // it may close, or be a doubled quote, further on
+                    return false; // it may close, or be a doubled quote, further on
                 if (close == std::string_view::npos) {
                     lines_ = unclosed = true; // text to the end: every line from here on a record
                     i = start;
@@ -400,12 +399,12 @@ public:
         if (lines_) {
             const std::size_t end = LineEnd(i);
             if (Unsettled(end))
-                return Read::More;
+                return false;
             i = After(end);
         }
         record = text_.substr(start, i - start);
         at_ = i;
-        return Read::Record;
+        return true;
     }
 
     std::size_t At() const { return at_; }
@@ -559,8 +558,7 @@ SliceScores ScoreSlice(unsigned length, bool last, unsigned fromUnit, int limit,
     std::size_t unit = fromUnit;
     const std::string noScores(kFormulaCount, '\t');
     bool unclosed = false;
-    for (std::string_view record; static_cast<int>(starts.size()) < limit &&
-                                  records.Next(delimiter, record, unclosed) == TableRecords::Read::Record;) {
+    for (std::string_view record; static_cast<int>(starts.size()) < limit && records.Next(delimiter, record, unclosed);) {
         if (unclosed && result.unclosedAt < 0)
             result.unclosedAt = static_cast<int>(starts.size());
         starts.push_back(static_cast<std::uint32_t>(unit));
@@ -569,10 +567,9 @@ SliceScores ScoreSlice(unsigned length, bool last, unsigned fromUnit, int limit,
         const long long fields = ValuesAt(record, delimiter, wanted, values, scratch);
         result.width = static_cast<int>(std::max<long long>(result.width, std::min<long long>(fields, 1 << 30)));
         const std::size_t lineStart = out.size();
-        if (record.empty() || !s.scorable) {
-            out.append(kFormulaCount, '\t'); // a blank line; or no columns to score: the page says so
-            out += '\n';
-        } else {
+        if (!s.scorable) {
+            RowScores::Write(out, ""); // no columns to score: the page says so for the whole table
+        } else { // (a blank line has no lifter: no status)
             scorer.Score(fields, values, out);
             const std::string_view line(out.data() + lineStart, out.size() - lineStart - 1);
             const std::string_view status = line.substr(line.rfind('\t') + 1);
